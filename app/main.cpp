@@ -1,0 +1,3 @@
+#include "gui/Main.h"
+
+int main(int argc, char **argv) { return PagraMain(argc, argv); }

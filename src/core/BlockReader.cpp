@@ -1,0 +1,115 @@
+#include "BlockReader.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens name for reading only if it is a regular file. O_NONBLOCK keeps a
+// FIFO without a writer (or a tty) from blocking the open; anything that is
+// not a regular file is refused, so the viewer never waits on a device.
+std::FILE *openRegularFile(const std::string &name)
+{
+    if (name.empty() || name.find('\0') != std::string::npos)
+        return nullptr;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE *f = ::fdopen(fd, "rb");
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
+} // namespace
+
+fileCFRead::~fileCFRead()
+{
+    if (stream)
+        std::fclose(stream);
+}
+
+const unsigned char *fileCFRead::nextBlock()
+{
+    blockIndex = blockIndex + 1;
+    return goToBlock(blockIndex);
+}
+
+const unsigned char *fileCFRead::previousBlock()
+{
+    blockIndex = blockIndex - 1;
+    return goToBlock(blockIndex);
+}
+
+const unsigned char *fileCFRead::goToBlock(int64_t n)
+{
+    if (n < 0) {
+        blockIndex = 0;
+        return nullptr;
+    }
+    const int64_t last = lastBlock();
+    if (n > last) {
+        blockIndex = last;
+        return nullptr;
+    }
+    blockIndex = n;
+    return readAt(n * blockSize);
+}
+
+const unsigned char *fileCFRead::readAt(int64_t offset)
+{
+    if (!stream || !buffer) {
+        bytesRead = 0;
+        return nullptr;
+    }
+    if (offset != streamPos) {
+        if (::fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0)
+            streamPos = offset;
+        else
+            streamPos = -1;
+    }
+    const size_t got = std::fread(buffer.get(), 1, static_cast<size_t>(blockSize), stream);
+    bytesRead = static_cast<int32_t>(got);
+    buffer[got] = 0;
+    if (streamPos >= 0 && !std::ferror(stream) && !std::feof(stream))
+        streamPos += static_cast<int64_t>(got);
+    else
+        streamPos = -1; // end of file is sticky in stdio: seek again next time
+    return buffer.get();
+}
+
+fileRead::fileRead(const std::string &name)
+{
+    fileName = name;
+    blockSize = 384;
+    blockIndex = 0;
+
+    stream = openRegularFile(fileName);
+    if (!stream)
+        return;
+
+    if (::fseeko(stream, 0, SEEK_END) == 0) {
+        const off_t end = ::ftello(stream);
+        fileSize = end > 0 ? static_cast<int64_t>(end) : 0;
+    }
+
+    buffer.reset(new (std::nothrow) unsigned char[2 * static_cast<size_t>(blockSize)]);
+    if (!buffer) {
+        std::fclose(stream);
+        stream = nullptr;
+        return;
+    }
+    std::memset(buffer.get(), 0, 2 * static_cast<size_t>(blockSize));
+
+    goToBlock(0);
+}

@@ -1,0 +1,210 @@
+#include "Icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <functional>
+
+namespace icons {
+
+namespace {
+
+QIcon draw(int size, const std::function<void(QPainter &)> &paint)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p);
+    p.end();
+    return QIcon(pm);
+}
+
+QIcon draw16(const std::function<void(QPainter &)> &paint) { return draw(16, paint); }
+
+void page(QPainter &p, const QRectF &r)
+{
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(r);
+}
+
+void window(QPainter &p, const QRectF &r)
+{
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(r);
+    p.fillRect(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 0.5, 3), QColor(0, 0, 128));
+}
+
+const QColor red(200, 0, 0);
+
+} // namespace
+
+QIcon openFolder()
+{
+    return draw16([](QPainter &p) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(QColor(230, 200, 80));
+        p.drawRect(QRectF(1.5, 4.5, 12, 9));
+        QPainterPath lid;
+        lid.moveTo(3.5, 7.5);
+        lid.lineTo(15.5, 7.5);
+        lid.lineTo(13.5, 13.5);
+        lid.lineTo(1.5, 13.5);
+        lid.closeSubpath();
+        p.setBrush(QColor(250, 225, 120));
+        p.drawPath(lid);
+    });
+}
+
+QIcon copyPages()
+{
+    return draw16([](QPainter &p) {
+        page(p, QRectF(1.5, 1.5, 8, 10));
+        page(p, QRectF(6.5, 4.5, 8, 10));
+    });
+}
+
+QIcon cascade()
+{
+    return draw16([](QPainter &p) {
+        window(p, QRectF(1.5, 1.5, 9, 7));
+        window(p, QRectF(3.5, 4.5, 9, 7));
+        window(p, QRectF(5.5, 7.5, 9, 7));
+    });
+}
+
+QIcon tileStacked()
+{
+    return draw16([](QPainter &p) {
+        window(p, QRectF(1.5, 1.5, 13, 6));
+        window(p, QRectF(1.5, 8.5, 13, 6));
+    });
+}
+
+QIcon tileSideBySide()
+{
+    return draw16([](QPainter &p) {
+        window(p, QRectF(1.5, 1.5, 6, 13));
+        window(p, QRectF(8.5, 1.5, 6, 13));
+    });
+}
+
+QIcon arrowUp()
+{
+    return draw16([](QPainter &p) {
+        QPainterPath a;
+        a.moveTo(8, 1);
+        a.lineTo(15, 9);
+        a.lineTo(11, 9);
+        a.lineTo(11, 15);
+        a.lineTo(5, 15);
+        a.lineTo(5, 9);
+        a.lineTo(1, 9);
+        a.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(red);
+        p.drawPath(a);
+    });
+}
+
+QIcon arrowDown()
+{
+    return draw16([](QPainter &p) {
+        QPainterPath a;
+        a.moveTo(8, 15);
+        a.lineTo(15, 7);
+        a.lineTo(11, 7);
+        a.lineTo(11, 1);
+        a.lineTo(5, 1);
+        a.lineTo(5, 7);
+        a.lineTo(1, 7);
+        a.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(red);
+        p.drawPath(a);
+    });
+}
+
+QIcon magnifier()
+{
+    return draw16([](QPainter &p) {
+        p.setPen(QPen(Qt::black, 2));
+        p.setBrush(QColor(200, 230, 255));
+        p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        p.setPen(QPen(QColor(120, 60, 0), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+    });
+}
+
+QIcon gotoPage()
+{
+    return draw16([](QPainter &p) {
+        page(p, QRectF(6.5, 1.5, 8, 13));
+        p.setPen(QPen(red, 2));
+        p.drawLine(QPointF(1, 8), QPointF(10, 8));
+        p.drawLine(QPointF(7, 5), QPointF(10, 8));
+        p.drawLine(QPointF(7, 11), QPointF(10, 8));
+    });
+}
+
+QIcon textPage()
+{
+    return draw16([](QPainter &p) {
+        page(p, QRectF(2.5, 1.5, 11, 13));
+        p.setPen(QPen(Qt::darkGray, 1));
+        for (int y = 4; y <= 12; y += 2)
+            p.drawLine(QPointF(4.5, y + 0.5), QPointF(11.5, y + 0.5));
+    });
+}
+
+QIcon tick()
+{
+    return draw16([](QPainter &p) {
+        p.setPen(QPen(red, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(2, 8), QPointF(6, 13), QPointF(14, 3)}));
+    });
+}
+
+QIcon noSign()
+{
+    return draw16([](QPainter &p) {
+        p.setPen(QPen(red, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(2, 2, 12, 12));
+        p.drawLine(QPointF(4, 12), QPointF(12, 4));
+    });
+}
+
+QIcon wasteBin()
+{
+    return draw16([](QPainter &p) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(QColor(160, 160, 160));
+        p.drawRect(QRectF(3.5, 4.5, 9, 10));
+        p.drawLine(QPointF(2, 3.5), QPointF(14, 3.5));
+        p.drawLine(QPointF(6.5, 6), QPointF(6.5, 13));
+        p.drawLine(QPointF(9.5, 6), QPointF(9.5, 13));
+    });
+}
+
+QIcon program()
+{
+    return draw(32, [](QPainter &p) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(QColor(192, 192, 192));
+        p.drawRect(QRectF(3.5, 1.5, 22, 29));
+        p.setPen(QPen(QColor(0, 0, 128), 1));
+        for (int y = 5; y <= 27; y += 3)
+            p.drawLine(QPointF(6.5, y + 0.5), QPointF(22.5, y + 0.5));
+        p.setPen(QPen(Qt::black, 2));
+        p.setBrush(QColor(200, 230, 255, 200));
+        p.drawEllipse(QRectF(14, 14, 12, 12));
+        p.setPen(QPen(QColor(120, 60, 0), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(25, 25), QPointF(30, 30));
+    });
+}
+
+} // namespace icons

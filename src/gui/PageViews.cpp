@@ -1,0 +1,228 @@
+#include "PageViews.h"
+
+#include "core/HexFormat.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// One opaque text cell: the text drawn on silver, and where its pixels lie
+// relative to the text's top-left corner.
+struct Glyph {
+    QImage image;
+    QPoint offset;
+};
+
+// Glyph cells for every byte value, rendered once per font, colour and pixel
+// ratio. Each cell holds exactly the pixels that drawing the text opaquely
+// at that position gives, so blitting it reproduces the drawn text.
+class GlyphCache {
+public:
+    static GlyphCache &instance(const QFont &font, const QColor &ink, qreal dpr)
+    {
+        static std::unique_ptr<GlyphCache> cache;
+        if (!cache || cache->m_font != font || cache->m_ink != ink || cache->m_dpr != dpr)
+            cache.reset(new GlyphCache(font, ink, dpr));
+        return *cache;
+    }
+
+    const Glyph &hex(unsigned char b) const { return m_hex[b]; }
+    const Glyph &character(unsigned char b) const { return m_char[b]; }
+
+private:
+    GlyphCache(const QFont &font, const QColor &ink, qreal dpr)
+        : m_font(font), m_ink(ink), m_dpr(dpr)
+    {
+        const auto &hex = hexpage::hexTexts();
+        for (int b = 0; b < 256; ++b) {
+            m_hex[b] = render(QString::fromLatin1(hex[b].digits, 2));
+            m_char[b] = render(QString(QLatin1Char(hexpage::charText(static_cast<unsigned char>(b)))));
+        }
+    }
+
+    Glyph render(const QString &text) const
+    {
+        const QFontMetrics fm(m_font);
+        const QRect cell(0, 0, fm.horizontalAdvance(text), fm.height());
+        // Ink may reach a little outside the cell; render with a margin and
+        // keep the union of the cell and the inked pixels.
+        const int margin = fm.height();
+        const QRect canvasRect = cell.adjusted(-margin, -margin, margin, margin);
+        QImage canvas(canvasRect.size() * m_dpr, QImage::Format_RGB32);
+        canvas.setDevicePixelRatio(m_dpr);
+        const QRgb bg = THexImage::silver().rgb();
+        canvas.fill(bg);
+        {
+            QPainter p(&canvas);
+            p.translate(-canvasRect.topLeft());
+            p.setFont(m_font);
+            p.setPen(m_ink);
+            p.drawText(QPoint(0, fm.ascent()), text);
+        }
+        QRect ink; // in device pixels of the canvas
+        for (int y = 0; y < canvas.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+            for (int x = 0; x < canvas.width(); ++x)
+                if (row[x] != bg)
+                    ink |= QRect(x, y, 1, 1);
+        }
+        // In logical pixels of the canvas.
+        QRect keep(cell.topLeft() - canvasRect.topLeft(), cell.size());
+        if (!ink.isNull()) {
+            // Round the inked area out to whole logical pixels.
+            const QRect logicalInk(QPoint(int(ink.left() / m_dpr), int(ink.top() / m_dpr)),
+                                   QPoint(int(std::ceil((ink.right() + 1) / m_dpr)) - 1,
+                                          int(std::ceil((ink.bottom() + 1) / m_dpr)) - 1));
+            keep |= logicalInk;
+        }
+        Glyph g;
+        g.image = canvas.copy(QRect(keep.topLeft() * m_dpr, keep.size() * m_dpr));
+        g.image.setDevicePixelRatio(m_dpr);
+        g.offset = keep.topLeft() + canvasRect.topLeft();
+        return g;
+    }
+
+    QFont m_font;
+    QColor m_ink;
+    qreal m_dpr;
+    std::array<Glyph, 256> m_hex;
+    std::array<Glyph, 256> m_char;
+};
+
+} // namespace
+
+THexImage::THexImage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("HexImage"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    m_lines.reserve(24);
+}
+
+void THexImage::clearPage()
+{
+    m_lines.clear();
+    pageChanged();
+}
+
+void THexImage::setLine(int k, const unsigned char *data, int count)
+{
+    if (k < 0)
+        return;
+    if (static_cast<size_t>(k) >= m_lines.size())
+        m_lines.resize(static_cast<size_t>(k) + 1);
+    Line &line = m_lines[static_cast<size_t>(k)];
+    line.count = qBound(0, count, 16);
+    std::memcpy(line.bytes.data(), data, static_cast<size_t>(line.count));
+    pageChanged();
+}
+
+QByteArray THexImage::lineBytes(int k) const
+{
+    if (k < 0 || k >= lineCount())
+        return {};
+    const Line &line = m_lines[static_cast<size_t>(k)];
+    return QByteArray(reinterpret_cast<const char *>(line.bytes.data()), line.count);
+}
+
+QString THexImage::pageText() const
+{
+    QString text;
+    for (const Line &line : m_lines) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QString::fromStdString(hexpage::lineAsText(line.bytes.data(), line.count));
+    }
+    return text;
+}
+
+void THexImage::pageChanged()
+{
+    // update() is not free; one request per frame is enough.
+    if (!m_updatePending) {
+        m_updatePending = true;
+        update();
+    }
+}
+
+void THexImage::paintEvent(QPaintEvent *)
+{
+    m_updatePending = false;
+    QPainter p(this);
+    p.fillRect(rect(), silver());
+    const GlyphCache &glyphs = GlyphCache::instance(font(), palette().color(QPalette::WindowText),
+                                                    devicePixelRatioF());
+    for (size_t k = 0; k < m_lines.size(); ++k) {
+        const Line &line = m_lines[k];
+        const int y = hexpage::lineY(static_cast<int>(k));
+        for (int i = 0; i < line.count; ++i) {
+            const unsigned char b = line.bytes[static_cast<size_t>(i)];
+            const Glyph &h = glyphs.hex(b);
+            p.drawImage(QPoint(hexpage::hexX(i), y) + h.offset, h.image);
+            const Glyph &c = glyphs.character(b);
+            p.drawImage(QPoint(hexpage::charX(i), y) + c.offset, c.image);
+        }
+    }
+}
+
+QString blockText(const unsigned char *data)
+{
+    if (!data)
+        return {};
+    const auto *text = reinterpret_cast<const char *>(data);
+    QString s = QString::fromLatin1(text, static_cast<qsizetype>(std::strlen(text)));
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return s;
+}
+
+TTextMemo::TTextMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("TextMemo"));
+}
+
+void TTextMemo::showBytes(const unsigned char *data, bool defer)
+{
+    m_pending = blockText(data);
+    m_dirty = true;
+    if (!defer)
+        flush();
+}
+
+void TTextMemo::flush()
+{
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    setPlainText(m_pending);
+    m_pending.clear();
+}
+
+QString TTextMemo::text()
+{
+    flush();
+    return toPlainText();
+}
+
+bool TTextMemo::event(QEvent *e)
+{
+    // Page Up and Page Down belong to the main window's paging commands,
+    // even while the memo has the focus.
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto *ke = static_cast<QKeyEvent *>(e);
+        if ((ke->key() == Qt::Key_PageUp || ke->key() == Qt::Key_PageDown) && ke->modifiers() == Qt::NoModifier) {
+            e->ignore();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The two controls a viewer window shows a block in: the hex page (an image
+// of up to 24 lines of 16 bytes) and the read-only text memo.
+
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+// The hex page. The page is kept as the lines drawn on it and painted from
+// pre-rendered glyph cells, so showing a page costs a copy of its bytes and
+// the paint happens once per frame, however many pages were shown meanwhile.
+class THexImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit THexImage(QWidget *parent);
+
+    static QColor silver() { return QColor(192, 192, 192); }
+
+    // Clears the page to silver.
+    void clearPage();
+    // Puts line k of the page: count bytes (at most 16) from data.
+    void setLine(int k, const unsigned char *data, int count);
+
+    int lineCount() const { return static_cast<int>(m_lines.size()); }
+    // The bytes of line k, as drawn.
+    QByteArray lineBytes(int k) const;
+    // The page as text, one line per drawn line (for assistive technology).
+    QString pageText() const;
+
+    QSize sizeHint() const override { return {570, 420}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Line {
+        std::array<unsigned char, 16> bytes{};
+        int count = 0;
+    };
+    std::vector<Line> m_lines;
+    bool m_updatePending = false;
+
+    void pageChanged();
+};
+
+// The text view: a read-only memo in which a block shows as text.
+class TTextMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TTextMemo(QWidget *parent);
+
+    // Shows the bytes up to the first zero byte (none: empty). With defer
+    // the memo is filled at the next flush() instead, so a fast walk through
+    // many blocks fills it once per frame.
+    void showBytes(const unsigned char *data, bool defer = false);
+    void flush();
+
+    // What the memo shows once filled.
+    QString text();
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    QString m_pending;
+    bool m_dirty = false;
+};
+
+// Turns a block's bytes (up to the first zero) into the memo's text: each
+// byte one character (Latin-1), CR LF and LF end lines.
+QString blockText(const unsigned char *data);

@@ -1,0 +1,64 @@
+#include "StatusPanels.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+
+namespace {
+const char *const panelNames[TStatusPanels::Count] = {"Hint", "File name", "Block offset", "File size"};
+}
+
+TStatusPanels::TStatusPanels(QWidget *parent)
+    : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("StatusBar"));
+    setSizeGripEnabled(true);
+    m_row = new QWidget(this);
+    m_row->setObjectName(QStringLiteral("StatusPanels"));
+    m_row->setMinimumSize(0, fontMetrics().height() + 4);
+    for (int i = 0; i < Count; ++i) {
+        auto *label = new QLabel(m_row);
+        label->setObjectName(QStringLiteral("Panel%1").arg(i));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setTextFormat(Qt::PlainText);
+        label->setAccessibleName(QString::fromLatin1(panelNames[i]));
+        m_labels[static_cast<size_t>(i)] = label;
+    }
+    m_row->installEventFilter(this);
+    addWidget(m_row, 1);
+}
+
+bool TStatusPanels::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_row && event->type() == QEvent::Resize)
+        placePanels();
+    return QStatusBar::eventFilter(watched, event);
+}
+
+void TStatusPanels::setPanelText(int index, const QString &text)
+{
+    QLabel *label = m_labels[static_cast<size_t>(index)];
+    if (label->text() != text)
+        label->setText(text);
+}
+
+QString TStatusPanels::panelText(int index) const { return m_labels[static_cast<size_t>(index)]->text(); }
+
+void TStatusPanels::setPanelWidth(int index, int width)
+{
+    m_widths[static_cast<size_t>(index)] = qMax(0, width);
+    placePanels();
+}
+
+void TStatusPanels::placePanels()
+{
+    // The row starts at the bar's left edge; the last panel takes what is
+    // left of the row, however wide panel 3 was set.
+    const int h = m_row->height();
+    int x = 0;
+    for (int i = 0; i < Count; ++i) {
+        const int w = i == Count - 1 ? qMax(m_widths[static_cast<size_t>(i)], m_row->width() - x)
+                                     : m_widths[static_cast<size_t>(i)];
+        m_labels[static_cast<size_t>(i)]->setGeometry(x, 0, w, h);
+        x += w;
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The status bar: four panels side by side, the last one reaching the end of
+// the bar. Panel widths are set from outside; the labels have fixed sizes so
+// that changing a text never relays out the bar.
+
+#include <QStatusBar>
+
+#include <array>
+
+class QLabel;
+
+class TStatusPanels : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit TStatusPanels(QWidget *parent);
+
+    static constexpr int Count = 4;
+
+    void setPanelText(int index, const QString &text);
+    QString panelText(int index) const;
+    void setPanelWidth(int index, int width);
+    int panelWidth(int index) const { return m_widths[static_cast<size_t>(index)]; }
+    QLabel *panel(int index) const { return m_labels[static_cast<size_t>(index)]; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void placePanels();
+
+    QWidget *m_row = nullptr;
+    std::array<QLabel *, Count> m_labels{};
+    std::array<int, Count> m_widths{{210, 50, 50, 50}};
+};

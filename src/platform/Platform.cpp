@@ -1,0 +1,92 @@
+#include "Platform.h"
+
+#include "core/Integer.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFont>
+#include <QMessageBox>
+
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+QString &title()
+{
+    static QString t;
+    return t;
+}
+int beeps = 0;
+} // namespace
+
+bool CanOpenWindows(std::string &why)
+{
+    const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
+    const bool needsDisplay = platformName.isEmpty() || platformName.startsWith("xcb")
+        || platformName.startsWith("wayland");
+    if (!needsDisplay || !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty())
+        return true;
+    why = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+}
+
+void InitApplication(const QString &t, const QString &version)
+{
+    QCoreApplication::setApplicationName(t);
+    QCoreApplication::setApplicationVersion(version);
+    SetApplicationTitle(t);
+    // Metric-compatible stand-ins for the faces the windows are designed in.
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
+}
+
+void SetApplicationTitle(const QString &t) { title() = t; }
+QString ApplicationTitle() { return title(); }
+
+void MessageBeep()
+{
+    ++beeps;
+    QApplication::beep();
+}
+
+int BeepCount() { return beeps; }
+
+void ShowMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ShowMessage"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void ProcessMessages() { QCoreApplication::processEvents(); }
+
+std::optional<int64_t> StrToInt(const QString &text)
+{
+    // Only ASCII can make a number; anything else fails as letters do.
+    const QByteArray latin = text.toLatin1();
+    if (QString::fromLatin1(latin) != text)
+        return std::nullopt;
+    return parseInteger(std::string_view(latin.constData(), static_cast<size_t>(latin.size())));
+}
+
+bool FileExists(const QByteArray &name)
+{
+    if (name.isEmpty() || name.contains('\0'))
+        return false;
+    struct stat st {};
+    return ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QByteArray ExtractFileName(const QByteArray &name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    return slash < 0 ? name : name.mid(slash + 1);
+}
+
+QString DisplayName(const QByteArray &name) { return QFile::decodeName(name); }
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// The few facilities of the desktop that Pagra's windows use, mapped onto Qt.
+// Everything that makes a sound, shows a message or runs pending events goes
+// through here, so tests can observe it and the rest of the code stays free
+// of platform details.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Whether a window can be opened at all (a display is named, or a platform
+// that needs none is chosen); why not, in one line, when it cannot.
+[[nodiscard]] bool CanOpenWindows(std::string &why);
+
+// Sets the application's name, version and title, and the font substitutes
+// for the classic faces the windows ask for.
+void InitApplication(const QString &title, const QString &version);
+
+// The application's title, used as the caption of message boxes.
+void SetApplicationTitle(const QString &title);
+QString ApplicationTitle();
+
+// The warning beep.
+void MessageBeep();
+// How many warning beeps have sounded since the program started.
+int BeepCount();
+
+// A simple message box: the text, an OK button, the application's title as
+// caption. Returns when the user has closed it.
+void ShowMessage(const QString &text);
+
+// Lets pending window events run (input, timers, painting).
+void ProcessMessages();
+
+// Text to integer: leading spaces, a sign, decimal digits or hexadecimal
+// digits after "$", "x" or "0x", nothing after the number.
+[[nodiscard]] std::optional<int64_t> StrToInt(const QString &text);
+
+// True when name names an existing regular file (not a folder, device or
+// FIFO). Names are byte strings, passed to the system unchanged.
+[[nodiscard]] bool FileExists(const QByteArray &name);
+
+// The last component of a path: the text after its last '/'.
+[[nodiscard]] QByteArray ExtractFileName(const QByteArray &name);
+
+// Byte-string file names shown as text.
+[[nodiscard]] QString DisplayName(const QByteArray &name);
+
+} // namespace platform
