@@ -1,0 +1,106 @@
+#include "TestSupport.h"
+
+#include "gui/Main.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace testsupport {
+
+void initApplication() { platform::InitApplication(QStringLiteral("Pagra"), QStringLiteral("1.00")); }
+
+Files::Files() { Q_ASSERT(m_dir.isValid()); }
+
+QByteArray Files::path(const QByteArray &name) const { return QFile::encodeName(m_dir.path()) + '/' + name; }
+
+QByteArray Files::make(const QByteArray &name, const QByteArray &data)
+{
+    const QByteArray p = path(name);
+    QFile f(QFile::decodeName(p));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+        qFatal("cannot write test file %s", p.constData());
+    return p;
+}
+
+QByteArray Files::pattern(const QByteArray &name, qint64 size)
+{
+    QByteArray data(static_cast<qsizetype>(size), '\0');
+    for (qint64 i = 0; i < size; ++i)
+        data[static_cast<qsizetype>(i)] = patternByte(i);
+    return make(name, data);
+}
+
+void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
+{
+    auto *timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action, started, timeoutMs] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        } else if (started->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+namespace {
+QStringList &seenMessages()
+{
+    static QStringList list;
+    return list;
+}
+} // namespace
+
+MessageCatcher::MessageCatcher()
+{
+    seenMessages().clear();
+    // Watches for message boxes for the rest of the test and answers each.
+    static QTimer *watcher = nullptr;
+    if (!watcher) {
+        watcher = new QTimer(qApp);
+        watcher->setInterval(2);
+        QObject::connect(watcher, &QTimer::timeout, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && box->objectName() == QLatin1String("ShowMessage")) {
+                seenMessages().append(box->text());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+    }
+    watcher->start();
+}
+
+QStringList MessageCatcher::messages() const { return seenMessages(); }
+
+int openDescriptors() { return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size()); }
+
+TMainForm *newMainForm()
+{
+    CommandLineFiles.clear();
+    onNextModal([](QWidget *about) { about->close(); });
+    auto *form = new TMainForm;
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form))
+        qWarning("main window not exposed");
+    return form;
+}
+
+} // namespace testsupport

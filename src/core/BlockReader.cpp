@@ -26,8 +26,13 @@ std::FILE *openRegularFile(const std::string &name)
     if (flags != -1)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::FILE *f = ::fdopen(fd, "rb");
-    if (!f)
+    if (!f) {
         ::close(fd);
+        return nullptr;
+    }
+    // Unbuffered: each read asks the system for exactly one block, so a block
+    // is read as the file is now, never from a buffer filled earlier.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     return f;
 }
 
@@ -72,7 +77,7 @@ const unsigned char *fileCFRead::readAt(int64_t offset)
         bytesRead = 0;
         return nullptr;
     }
-    if (offset != streamPos) {
+    if (!sequential || offset != streamPos) {
         if (::fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0)
             streamPos = offset;
         else

@@ -57,14 +57,22 @@ public:
 
     const unsigned char *readAt(int64_t offset);
 
+    // While a forward walk reads block after block, a read that continues
+    // where the last one ended skips the seek. Outside a walk every read
+    // seeks first.
+    void setSequential(bool on)
+    {
+        sequential = on;
+        streamPos = -1;
+    }
+
 protected:
     fileCFRead() = default;
     ~fileCFRead();
 
 private:
-    // Where the stream stands, so a sequential walk does not seek (a seek
-    // drops stdio's buffer); -1 when unknown.
-    int64_t streamPos = -1;
+    bool sequential = false;
+    int64_t streamPos = -1; // where the stream stands during a walk; -1: unknown
 };
 
 // The reader a viewer window owns: opens its file on construction.

@@ -245,8 +245,11 @@ void TMDIChild::FindText(const QByteArray &text)
     auto interrupted = [&] {
         return !self || self->m_closing || self->m_searchGeneration != generation;
     };
+    Reader->setSequential(true);
     auto leave = [&] {
         if (self) {
+            if (Reader)
+                Reader->setSequential(false);
             --m_searchDepth;
             flushDisplay();
         }

@@ -1,0 +1,55 @@
+#pragma once
+// Helpers shared by the test suites: files to view, modal dialogs answered
+// from a timer, descriptors counted, and a main window ready for tests.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+class QWidget;
+class TMainForm;
+
+namespace testsupport {
+
+// Application name, title and font substitutes, as the program sets them.
+void initApplication();
+
+// A folder of test files, removed at the end.
+class Files {
+public:
+    Files();
+    // Writes data to a file of that name in the folder; returns its path.
+    QByteArray make(const QByteArray &name, const QByteArray &data);
+    // A file of size bytes whose byte i is (i * 7 + i / 251) & 0xff.
+    QByteArray pattern(const QByteArray &name, qint64 size);
+    QByteArray path(const QByteArray &name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The byte of pattern() at offset i.
+inline char patternByte(qint64 i) { return static_cast<char>((i * 7 + i / 251) & 0xff); }
+
+// Runs action on the next modal dialog that opens (after it is shown), from
+// a timer, while the caller sits in the dialog's event loop.
+void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 5000);
+
+// The text of the next message box, answered with OK; empty if none came.
+class MessageCatcher {
+public:
+    MessageCatcher(); // starts watching
+    // Messages seen so far, in order.
+    QStringList messages() const;
+};
+
+// Open file descriptors of this process.
+int openDescriptors();
+
+// A main window as the program builds it, with no names on the command line
+// and the About box answered. Shown, so its layout is real.
+TMainForm *newMainForm();
+
+} // namespace testsupport
