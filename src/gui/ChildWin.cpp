@@ -24,6 +24,7 @@ TMDIChild::TMDIChild(QWidget *owner)
 {
     Q_UNUSED(owner);
     init();
+    showAndActivate();
 }
 
 TMDIChild::TMDIChild(QWidget *owner, const QByteArray &fileName)
@@ -33,6 +34,7 @@ TMDIChild::TMDIChild(QWidget *owner, const QByteArray &fileName)
     HexLine = 0;
     Reader = std::make_unique<fileRead>(fileName.toStdString());
     JumpToBlock(0);
+    showAndActivate();
 }
 
 void TMDIChild::init()
@@ -53,7 +55,15 @@ void TMDIChild::init()
     const QMargins frame = contentsMargins();
     setFixedSize(DesignedClientWidth + frame.left() + frame.right(),
                  DesignedClientHeight + frame.top() + frame.bottom());
+}
+
+void TMDIChild::showAndActivate()
+{
+    // Shown once its first block is in place, so that activation already
+    // finds the reader.
     show();
+    if (MainForm && MainForm->MDIArea())
+        MainForm->MDIArea()->setActiveSubWindow(this);
 }
 
 TMDIChild::~TMDIChild()

@@ -63,6 +63,7 @@ protected:
 
 private:
     void init();
+    void showAndActivate();
     void afterMove();
     void flushDisplay();
 
