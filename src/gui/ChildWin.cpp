@@ -130,7 +130,9 @@ const unsigned char *TMDIChild::JumpToBlock(int64_t n)
 {
     if (!Reader)
         return nullptr;
-    if (n > Reader->lastBlock())
+    // A block before the first is refused like one past the last; the reader
+    // would clamp it to block 0 without reading it.
+    if (n < 0 || n > Reader->lastBlock())
         return nullptr;
     const unsigned char *data = Reader->goToBlock(n);
     ShowBlock(data, Reader->bytesRead);

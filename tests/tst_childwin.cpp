@@ -1,0 +1,387 @@
+// The viewer window: the first page, paging and jumps with their refusals,
+// windows without a reader, non-regular files, closing files, and memory that
+// does not grow with the file's length.
+
+#include "TestSupport.h"
+#include "gui/ChildWin.h"
+#include "gui/Main.h"
+#include "gui/PageViews.h"
+#include "gui/StatusPanels.h"
+
+#include <QFile>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTest>
+
+#include <malloc.h>
+#include <sys/stat.h>
+
+using testsupport::Files;
+using testsupport::patternByte;
+
+namespace {
+
+enum class Move { Down, Up, Block, Position };
+
+// What the hex view shows: the bytes of its lines, in order.
+QByteArray shownBytes(const TMDIChild *w)
+{
+    QByteArray bytes;
+    if (w->HexImage)
+        for (int k = 0; k < w->HexImage->lineCount(); ++k)
+            bytes += w->HexImage->lineBytes(k);
+    return bytes;
+}
+
+QByteArray patternBytes(qint64 offset, int count)
+{
+    QByteArray b(count, '\0');
+    for (int i = 0; i < count; ++i)
+        b[i] = patternByte(offset + i);
+    return b;
+}
+
+const unsigned char *apply(TMDIChild *w, Move move, qint64 arg)
+{
+    switch (move) {
+    case Move::Down:
+        return w->PageDown();
+    case Move::Up:
+        return w->PageUp();
+    case Move::Block:
+        return w->JumpToBlock(arg);
+    case Move::Position:
+        return w->JumpToPosition(arg);
+    }
+    return nullptr;
+}
+
+const QString Untouched = QStringLiteral("untouched");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Move)
+
+class TestChildWin : public QObject {
+    Q_OBJECT
+
+private:
+    Files files;
+    TMainForm *form = nullptr;
+
+    QByteArray patternFile(qint64 size) { return files.pattern("p" + QByteArray::number(size), size); }
+
+    // Marks the position panel so a test can tell whether a move wrote it.
+    void markPositionPanel() { form->StatusBar->setPanelText(2, Untouched); }
+
+    // Every move a window without an open file must refuse.
+    static void verifyAllMovesRefused(TMDIChild *w)
+    {
+        QVERIFY(!w->PageDown());
+        QVERIFY(!w->PageUp());
+        QVERIFY(!w->JumpToBlock(0));
+        QVERIFY(!w->JumpToBlock(1));
+        QVERIFY(!w->JumpToPosition(0));
+        QVERIFY(!w->JumpToPosition(500));
+        QCOMPARE(w->BlockOffset(), qint64(0));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testsupport::initApplication();
+        form = testsupport::newMainForm();
+        QVERIFY(form);
+    }
+
+    void cleanupTestCase() { delete form; }
+
+    void cleanup()
+    {
+        form->MDIArea()->closeAllSubWindows();
+        QTRY_COMPARE(form->MDIChildCount(), 0);
+        QTRY_VERIFY(form->findChildren<TMDIChild *>().isEmpty());
+    }
+
+    // A new window shows block 0 of its file in the hex view and the status
+    // bar shows its offset.
+    void opensAtBlockZero()
+    {
+        TMDIChild *w = form->OpenFile(patternFile(1000));
+        QVERIFY(w->Reader);
+        QCOMPARE(form->ActiveMDIChild(), w);
+        QVERIFY(!w->TextMode);
+        QVERIFY(w->HexImage);
+        QVERIFY(!w->TextMemo);
+        QCOMPARE(w->Reader->getBlockIndex(), qint64(0));
+        QCOMPARE(w->HexImage->lineCount(), 24);
+        QCOMPARE(shownBytes(w), patternBytes(0, 384));
+        QCOMPARE(w->BlockOffset(), qint64(0));
+        QCOMPARE(form->PanelText(2), QStringLiteral("0"));
+        QCOMPARE(form->PanelText(3), QStringLiteral("1000"));
+    }
+
+    void moves_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("startBlock");
+        QTest::addColumn<Move>("move");
+        QTest::addColumn<qint64>("arg");
+        QTest::addColumn<qint64>("block"); // expected block; -1: refused
+
+        // 1000 bytes: blocks of 384, 384 and 232.
+        QTest::newRow("1000 down 0->1") << qint64(1000) << qint64(0) << Move::Down << qint64(0) << qint64(1);
+        QTest::newRow("1000 down 1->2") << qint64(1000) << qint64(1) << Move::Down << qint64(0) << qint64(2);
+        QTest::newRow("1000 down at last") << qint64(1000) << qint64(2) << Move::Down << qint64(0) << qint64(-1);
+        QTest::newRow("1000 up 2->1") << qint64(1000) << qint64(2) << Move::Up << qint64(0) << qint64(1);
+        QTest::newRow("1000 up at first") << qint64(1000) << qint64(0) << Move::Up << qint64(0) << qint64(-1);
+        QTest::newRow("1000 block 2") << qint64(1000) << qint64(0) << Move::Block << qint64(2) << qint64(2);
+        QTest::newRow("1000 block 0 from 2") << qint64(1000) << qint64(2) << Move::Block << qint64(0) << qint64(0);
+        QTest::newRow("1000 block 1 again") << qint64(1000) << qint64(1) << Move::Block << qint64(1) << qint64(1);
+        QTest::newRow("1000 block 3") << qint64(1000) << qint64(1) << Move::Block << qint64(3) << qint64(-1);
+        QTest::newRow("1000 block -1") << qint64(1000) << qint64(1) << Move::Block << qint64(-1) << qint64(-1);
+        QTest::newRow("1000 position 383") << qint64(1000) << qint64(2) << Move::Position << qint64(383) << qint64(0);
+        QTest::newRow("1000 position 384") << qint64(1000) << qint64(0) << Move::Position << qint64(384) << qint64(1);
+        QTest::newRow("1000 position 767") << qint64(1000) << qint64(0) << Move::Position << qint64(767) << qint64(1);
+        QTest::newRow("1000 position size") << qint64(1000) << qint64(0) << Move::Position << qint64(1000) << qint64(2);
+        QTest::newRow("1000 position 1152") << qint64(1000) << qint64(1) << Move::Position << qint64(1152) << qint64(-1);
+        // 768 bytes: two full blocks and an empty block 2.
+        QTest::newRow("768 down 1->2") << qint64(768) << qint64(1) << Move::Down << qint64(0) << qint64(2);
+        QTest::newRow("768 down at empty last") << qint64(768) << qint64(2) << Move::Down << qint64(0) << qint64(-1);
+        QTest::newRow("768 up from empty") << qint64(768) << qint64(2) << Move::Up << qint64(0) << qint64(1);
+        QTest::newRow("768 position size") << qint64(768) << qint64(0) << Move::Position << qint64(768) << qint64(2);
+        QTest::newRow("768 block 3") << qint64(768) << qint64(2) << Move::Block << qint64(3) << qint64(-1);
+        // An empty file has only the empty block 0.
+        QTest::newRow("empty down") << qint64(0) << qint64(0) << Move::Down << qint64(0) << qint64(-1);
+        QTest::newRow("empty up") << qint64(0) << qint64(0) << Move::Up << qint64(0) << qint64(-1);
+        QTest::newRow("empty block 0") << qint64(0) << qint64(0) << Move::Block << qint64(0) << qint64(0);
+        QTest::newRow("empty block 1") << qint64(0) << qint64(0) << Move::Block << qint64(1) << qint64(-1);
+        QTest::newRow("empty position 0") << qint64(0) << qint64(0) << Move::Position << qint64(0) << qint64(0);
+        QTest::newRow("empty position 384") << qint64(0) << qint64(0) << Move::Position << qint64(384) << qint64(-1);
+    }
+
+    // A move shows the new block and its offset; a refused move returns none
+    // and leaves the block, the page and the status bar as they were.
+    void moves()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, startBlock);
+        QFETCH(Move, move);
+        QFETCH(qint64, arg);
+        QFETCH(qint64, block);
+
+        TMDIChild *w = form->OpenFile(patternFile(size));
+        QVERIFY(w->Reader);
+        if (startBlock != 0)
+            QVERIFY(w->JumpToBlock(startBlock));
+        QCOMPARE(w->Reader->getBlockIndex(), startBlock);
+        const QByteArray before = shownBytes(w);
+        const THexImage *image = w->HexImage;
+        const int bytesBefore = w->Reader->bytesRead;
+        markPositionPanel();
+
+        const unsigned char *data = apply(w, move, arg);
+
+        QCOMPARE(w->HexImage, image);
+        QVERIFY(!w->TextMemo);
+        if (block < 0) {
+            QCOMPARE(data, nullptr);
+            QCOMPARE(w->Reader->getBlockIndex(), startBlock);
+            QCOMPARE(w->Reader->bytesRead, bytesBefore);
+            QCOMPARE(w->BlockOffset(), startBlock * 384);
+            QCOMPARE(shownBytes(w), before);
+            QCOMPARE(form->PanelText(2), Untouched);
+            return;
+        }
+        const qint64 offset = block * 384;
+        const int count = static_cast<int>(qBound(qint64(0), size - offset, qint64(384)));
+        QVERIFY(data);
+        QCOMPARE(data, w->Reader->getBuffer());
+        QCOMPARE(w->Reader->getBlockIndex(), block);
+        QCOMPARE(w->BlockOffset(), offset);
+        QCOMPARE(w->HexImage->lineCount(), (count + 15) / 16);
+        QCOMPARE(shownBytes(w), patternBytes(offset, count));
+        QCOMPARE(form->PanelText(2), QString::number(offset));
+    }
+
+    // Page Down walks a file to its end and Page Up walks back, each page
+    // right, and both stop at the ends.
+    void walkBothWays()
+    {
+        const qint64 size = 5 * 384 + 100;
+        TMDIChild *w = form->OpenFile(patternFile(size));
+        for (qint64 n = 1; n <= 5; ++n) {
+            QVERIFY(w->PageDown());
+            QCOMPARE(shownBytes(w), patternBytes(n * 384, static_cast<int>(qMin<qint64>(384, size - n * 384))));
+        }
+        QVERIFY(!w->PageDown());
+        for (qint64 n = 4; n >= 0; --n) {
+            QVERIFY(w->PageUp());
+            QCOMPARE(shownBytes(w), patternBytes(n * 384, 384));
+        }
+        QVERIFY(!w->PageUp());
+        QCOMPARE(w->BlockOffset(), qint64(0));
+    }
+
+    void withoutFile_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::newRow("missing") << QByteArray("missing");
+        QTest::newRow("fifo without writer") << QByteArray("fifo");
+        QTest::newRow("/dev/zero") << QByteArray("device");
+        QTest::newRow("directory") << QByteArray("directory");
+    }
+
+    // A name that names no regular file opens an empty window without a
+    // reader, at once, and every move is refused without touching anything.
+    void withoutFile()
+    {
+        QFETCH(QByteArray, kind);
+        QByteArray name;
+        if (kind == "missing") {
+            name = files.path("no such file");
+        } else if (kind == "fifo") {
+            name = files.path("fifo");
+            QFile::remove(QFile::decodeName(name));
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == "device") {
+            name = "/dev/zero";
+        } else {
+            name = files.path("");
+        }
+
+        TMDIChild *w = form->OpenFile(name);
+        QVERIFY(w);
+        QCOMPARE(form->MDIChildCount(), 1);
+        QVERIFY(!w->Reader);
+        QVERIFY(!w->HexImage);
+        QVERIFY(!w->TextMemo);
+        markPositionPanel();
+        verifyAllMovesRefused(w);
+        QVERIFY(!w->HexImage);
+        QCOMPARE(form->PanelText(2), Untouched);
+    }
+
+    // A reader that cannot open its file (here a FIFO nobody writes to,
+    // which must not block the open) leaves an empty hex page that no move
+    // leaves.
+    void readerNotOpen()
+    {
+        const QByteArray name = files.path("fifo2");
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        auto *w = new TMDIChild(form, name);
+        w->SetCaption(name);
+        QVERIFY(w->Reader);
+        QVERIFY(w->Reader->notOpen());
+        QCOMPARE(w->Reader->fileSize, qint64(0));
+        QVERIFY(w->HexImage);
+        QCOMPARE(w->HexImage->lineCount(), 0);
+        QCOMPARE(w->size(), QSize(570, 420));
+        markPositionPanel();
+        QVERIFY(!w->PageDown());
+        QVERIFY(!w->PageUp());
+        QVERIFY(!w->JumpToBlock(1));
+        QCOMPARE(form->PanelText(2), Untouched);
+        QCOMPARE(w->BlockOffset(), qint64(0));
+        QCOMPARE(w->HexImage->lineCount(), 0);
+    }
+
+    void closingClosesTheFile_data()
+    {
+        QTest::addColumn<bool>("viaClose");
+        QTest::newRow("closed") << true;
+        QTest::newRow("deleted") << false;
+    }
+
+    // The file stays open while its window exists and closes with it.
+    void closingClosesTheFile()
+    {
+        QFETCH(bool, viaClose);
+        const QByteArray name = patternFile(1000);
+        const int before = testsupport::openDescriptors();
+        QPointer<TMDIChild> w = form->OpenFile(name);
+        QCOMPARE(testsupport::openDescriptors(), before + 1);
+        QVERIFY(w->PageDown()); // still readable
+        if (viaClose)
+            QVERIFY(w->close());
+        else
+            delete w.data();
+        QTRY_VERIFY(w.isNull());
+        QTRY_COMPARE(form->MDIChildCount(), 0);
+        QCOMPARE(testsupport::openDescriptors(), before);
+    }
+
+    // Opening and closing many windows, on several files and on one file
+    // at once, leaves no file open.
+    void manyWindowsLeaveNoFileOpen()
+    {
+        const QByteArray shared = patternFile(1000);
+        const int before = testsupport::openDescriptors();
+        for (int round = 0; round < 3; ++round) {
+            QList<QPointer<TMDIChild>> windows;
+            for (int i = 0; i < 20; ++i) {
+                const QByteArray name = i % 2 ? shared : files.pattern("many" + QByteArray::number(i), i * 100);
+                windows << QPointer<TMDIChild>(form->OpenFile(name));
+            }
+            QCOMPARE(testsupport::openDescriptors(), before + 20);
+            // Windows on one file keep their own place.
+            QVERIFY(windows[1]->JumpToBlock(2));
+            QCOMPARE(windows[3]->Reader->getBlockIndex(), qint64(0));
+            for (const auto &w : windows)
+                w->close();
+            QTRY_COMPARE(form->MDIChildCount(), 0);
+            for (const auto &w : windows)
+                QTRY_VERIFY(w.isNull());
+            QCOMPARE(testsupport::openDescriptors(), before);
+        }
+    }
+
+    // A window on a sparse 5 GiB file shows its last block right and holds a
+    // buffer no larger than a window on a 1 KiB file does.
+    void hugeFile()
+    {
+        const qint64 size = qint64(5) << 30;
+        const QByteArray tail("end-of-big");
+        const QByteArray name = files.path("huge");
+        {
+            QFile f(QFile::decodeName(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(size));
+            QVERIFY(f.seek(size - tail.size()));
+            QCOMPARE(f.write(tail), qint64(tail.size()));
+        }
+        TMDIChild *small = form->OpenFile(patternFile(1024));
+        TMDIChild *big = form->OpenFile(name);
+        QCOMPARE(big->Reader->fileSize, size);
+        QCOMPARE(form->PanelText(3), QString::number(size));
+
+        const qint64 last = size / 384;
+        const qint64 lastOffset = last * 384;
+        const int lastCount = static_cast<int>(size - lastOffset);
+        QVERIFY(lastOffset > (qint64(1) << 32));
+        QVERIFY(big->JumpToPosition(size));
+        QCOMPARE(big->Reader->getBlockIndex(), last);
+        QCOMPARE(big->BlockOffset(), lastOffset);
+        QCOMPARE(form->PanelText(2), QString::number(lastOffset));
+        QCOMPARE(shownBytes(big), QByteArray(lastCount - tail.size(), '\0') + tail);
+
+        markPositionPanel();
+        QVERIFY(!big->PageDown());
+        QVERIFY(!big->JumpToBlock(last + 1));
+        QCOMPARE(form->PanelText(2), Untouched);
+        QVERIFY(big->PageUp());
+        QCOMPARE(big->BlockOffset(), lastOffset - 384);
+        QCOMPARE(shownBytes(big), QByteArray(384, '\0'));
+
+        // The buffer is one block and its terminator, whatever the length.
+        const size_t bigBuffer = malloc_usable_size(const_cast<unsigned char *>(big->Reader->getBuffer()));
+        const size_t smallBuffer = malloc_usable_size(const_cast<unsigned char *>(small->Reader->getBuffer()));
+        QCOMPARE(bigBuffer, smallBuffer);
+        QVERIFY(bigBuffer >= 385);
+        QVERIFY(bigBuffer < 4096);
+        QCOMPARE(big->HexImage->lineCount(), 24);
+    }
+};
+
+QTEST_MAIN(TestChildWin)
+#include "tst_childwin.moc"
