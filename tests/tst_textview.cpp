@@ -1,0 +1,292 @@
+// The text view: what the memo shows of a block, its settings, and switching
+// between the hex and the text view with the Text/Hex command (Ctrl+T).
+
+#include "TestSupport.h"
+#include "gui/ChildWin.h"
+#include "gui/Main.h"
+#include "gui/PageViews.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <cstring>
+
+using testsupport::Files;
+
+namespace {
+
+// Numbered lines of text, CR LF after each.
+QByteArray numberedLines(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + QByteArray::number(i).rightJustified(4, '0') + "\r\n";
+    return text;
+}
+
+// The text a block must show: its bytes up to the first zero, each byte one
+// Latin-1 character, CR LF a line break.
+QString expectedText(const QByteArray &block)
+{
+    QString s = QString::fromLatin1(block.left(block.indexOf('\0') < 0 ? block.size() : block.indexOf('\0')));
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return s;
+}
+
+QByteArray hexShown(const TMDIChild *w)
+{
+    QByteArray bytes;
+    for (int k = 0; w->HexImage && k < w->HexImage->lineCount(); ++k)
+        bytes += w->HexImage->lineBytes(k);
+    return bytes;
+}
+
+} // namespace
+
+class TestTextView : public QObject {
+    Q_OBJECT
+
+private:
+    Files files;
+    TMainForm *form = nullptr;
+
+    // A key as the user types it: to the focused control of the main window.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        if (!target || target->window() != form)
+            target = form;
+        QTest::keyClick(target, key, modifiers);
+    }
+    void toggleView() { press(Qt::Key_T, Qt::ControlModifier); }
+
+    TMDIChild *open(const QByteArray &path)
+    {
+        TMDIChild *w = form->OpenFile(path);
+        if (!QTest::qWaitFor([&] { return form->ActiveMDIChild() == w; }, 2000))
+            qWarning("the new window did not become active");
+        return w;
+    }
+
+private slots:
+    void initTestCase() { testsupport::initApplication(); }
+
+    void init()
+    {
+        form = testsupport::newMainForm();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+
+    void cleanup()
+    {
+        delete form;
+        form = nullptr;
+    }
+
+    void blockText_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("lines");
+
+        QTest::newRow("CR LF ends a line") << QByteArray("AB\r\nCD") << QStringLiteral("AB\nCD") << 2;
+        QTest::newRow("a zero byte ends the text") << QByteArray("Hello\0more text", 15) << QStringLiteral("Hello") << 1;
+        QTest::newRow("first byte zero") << QByteArray("\0abc", 4) << QString() << 1;
+        QTest::newRow("full block, no line break") << QByteArray(384, 'x') << QString(384, QLatin1Char('x')) << 1;
+        QTest::newRow("bytes above 0x7f as Latin-1") << QByteArray("caf\xe9 \xff") << QStringLiteral("caf\u00e9 \u00ff") << 1;
+        QTest::newRow("LF alone") << QByteArray("a\nb") << QStringLiteral("a\nb") << 2;
+        QTest::newRow("tab kept") << QByteArray("a\tb") << QStringLiteral("a\tb") << 1;
+        QTest::newRow("empty file") << QByteArray() << QString() << 1;
+    }
+
+    // Ctrl+T on a file's first block: the memo shows the block's text.
+    void blockText()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, shown);
+        QFETCH(int, lines);
+        TMDIChild *w = open(files.make("text", content));
+        QVERIFY(w);
+        QVERIFY(w->HexImage);
+        QVERIFY(!w->TextMode);
+
+        toggleView();
+        QVERIFY(w->TextMode);
+        QVERIFY(w->TextMemo);
+        QVERIFY(!w->HexImage);
+        QCOMPARE(w->TextMemo->text(), shown);
+        QCOMPARE(w->TextMemo->blockCount(), lines);
+    }
+
+    void lastBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("short last block") << QByteArray(384, 'a') + QByteArray(16, 'b') << 1 << QString(16, QLatin1Char('b'));
+        QTest::newRow("empty last block") << QByteArray(384, 'a') + QByteArray(384, 'c') << 2 << QString();
+    }
+
+    // Paging to a last block that is short or empty shows only its own bytes,
+    // nothing of the block shown before it.
+    void lastBlocks()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, pages);
+        QFETCH(QString, shown);
+        TMDIChild *w = open(files.make("last", content));
+        toggleView();
+        for (int i = 0; i < pages; ++i)
+            press(Qt::Key_PageDown);
+        QCOMPARE(w->Reader->getBlockIndex(), qint64(pages));
+        QCOMPARE(w->TextMemo->text(), shown);
+    }
+
+    // Hex to text and back on block 2: the same block on a new control each
+    // time; the block, the status and the window's size stay.
+    void switchBackAndForth()
+    {
+        const QByteArray content = numberedLines(200);
+        TMDIChild *w = open(files.make("lines", content));
+        press(Qt::Key_PageDown);
+        press(Qt::Key_PageDown);
+        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
+        QCOMPARE(form->PanelText(2), QStringLiteral("768"));
+        const QSize size = w->size();
+        const QByteArray block = content.mid(768, 384);
+        QPointer<THexImage> firstImage = w->HexImage;
+
+        toggleView();
+        QVERIFY(firstImage.isNull());
+        QVERIFY(w->TextMemo);
+        QCOMPARE(w->TextMemo->text(), expectedText(block));
+        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
+        QCOMPARE(form->PanelText(2), QStringLiteral("768"));
+        QCOMPARE(w->size(), size);
+
+        // Asking for the text view again refills the same memo.
+        QPointer<TTextMemo> memo = w->TextMemo;
+        w->SetTextMode(true);
+        QCOMPARE(w->TextMemo, memo.data());
+        QCOMPARE(w->TextMemo->text(), expectedText(block));
+
+        toggleView();
+        QVERIFY(!w->TextMode);
+        QVERIFY(memo.isNull());
+        QVERIFY(w->HexImage);
+        QCOMPARE(hexShown(w), block);
+        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
+        QCOMPARE(form->PanelText(2), QStringLiteral("768"));
+        QCOMPARE(w->size(), size);
+    }
+
+    // Paging in the text view refills the one memo; its settings stay.
+    void pagingKeepsMemo()
+    {
+        const QByteArray content = QByteArray(384, 'x') + QByteArray("line one\r\nline two");
+        TMDIChild *w = open(files.make("paging", content));
+        toggleView();
+        QPointer<TTextMemo> memo = w->TextMemo;
+        QVERIFY(memo);
+
+        auto verifySettings = [&] {
+            QCOMPARE(w->TextMemo, memo.data());
+            QCOMPARE(memo->palette().color(QPalette::Base), QColor(192, 192, 192));
+            QCOMPARE(memo->font().family(), QStringLiteral("Courier New"));
+            QCOMPARE(memo->font().pointSize(), 10);
+            QVERIFY(memo->isReadOnly());
+            QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QVERIFY(memo->isVisible());
+            // The memo fills the window.
+            QCOMPARE(memo->size(), w->widget()->size());
+        };
+
+        verifySettings();
+        // 384 characters without a break wrap at the memo's width.
+        QCOMPARE(memo->text(), QString(384, QLatin1Char('x')));
+        QTRY_VERIFY(memo->document()->firstBlock().layout()->lineCount() > 1);
+
+        press(Qt::Key_PageDown);
+        verifySettings();
+        QCOMPARE(memo->text(), QStringLiteral("line one\nline two"));
+        QCOMPARE(form->PanelText(2), QStringLiteral("384"));
+
+        // What is drawn: silver below the text.
+        QTRY_VERIFY(memo->viewport()->isVisible());
+        const QImage image = memo->viewport()->grab().toImage();
+        QCOMPARE(QColor(image.pixel(image.width() - 5, image.height() - 5)), QColor(192, 192, 192));
+
+        press(Qt::Key_PageUp);
+        verifySettings();
+        QCOMPARE(memo->text(), QString(384, QLatin1Char('x')));
+    }
+
+    // No viewer window: the command does nothing, and does not beep.
+    void noViewer()
+    {
+        QCOMPARE(form->MDIChildCount(), 0);
+        const int beeps = platform::BeepCount();
+        toggleView();
+        form->Astext1Click();
+        form->SpeedButton5Click();
+        QCOMPARE(platform::BeepCount(), beeps);
+        QCOMPARE(form->MDIChildCount(), 0);
+    }
+
+    // A window without a file: only the mode changes; nothing is drawn.
+    void noReader()
+    {
+        TMDIChild *w = open(files.path("no such file"));
+        QVERIFY(w);
+        QVERIFY(!w->Reader);
+        toggleView();
+        QVERIFY(w->TextMode);
+        QVERIFY(!w->TextMemo);
+        QVERIFY(!w->HexImage);
+        toggleView();
+        QVERIFY(!w->TextMode);
+        QVERIFY(!w->TextMemo);
+        QVERIFY(!w->HexImage);
+    }
+
+    // Each window keeps its own view; a new window starts in the hex view.
+    void eachWindowOwnView()
+    {
+        TMDIChild *a = open(files.make("a", QByteArray(384, 'a') + "AAAA"));
+        TMDIChild *b = open(files.make("b", QByteArray(384, 'b') + "BBBB"));
+        toggleView();
+        QVERIFY(b->TextMode && b->TextMemo);
+        QVERIFY(!a->TextMode && a->HexImage);
+
+        form->MDIArea()->setActiveSubWindow(a);
+        QTRY_COMPARE(form->ActiveMDIChild(), a);
+        press(Qt::Key_PageDown);
+        QVERIFY(a->HexImage);
+        QCOMPARE(hexShown(a), QByteArray("AAAA"));
+        QCOMPARE(b->TextMemo->text(), QString(384, QLatin1Char('b')));
+        QCOMPARE(b->Reader->getBlockIndex(), qint64(0));
+
+        toggleView();
+        QVERIFY(a->TextMode);
+        QCOMPARE(a->TextMemo->text(), QStringLiteral("AAAA"));
+        QVERIFY(b->TextMode);
+
+        TMDIChild *c = open(files.make("c", "ccc"));
+        QVERIFY(!c->TextMode);
+        QVERIFY(c->HexImage);
+        QVERIFY(!c->TextMemo);
+    }
+};
+
+QTEST_MAIN(TestTextView)
+#include "tst_textview.moc"
