@@ -1,0 +1,397 @@
+// The command line: splitting a command text into names, and the entry's
+// handling of the arguments the shell hands over, run in child processes so
+// that the real executable starts, opens its windows and exits.
+
+#include "TestSupport.h"
+#include "core/CommandLine.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+    bool exited = false; // ended by exit(), not by a signal or the time limit
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs program with the given arguments, byte for byte, in folder dir, with
+// the environment env. QProcess would pass the arguments through QString,
+// which cannot carry names that are not valid UTF-8.
+Run runChild(const QByteArray &program, const QByteArrayList &args, const QByteArray &dir,
+             const QProcessEnvironment &env)
+{
+    Run run;
+    std::vector<QByteArray> argStore{program};
+    for (const QByteArray &a : args)
+        argStore.push_back(a);
+    std::vector<char *> argv;
+    for (QByteArray &a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> envStore;
+    for (const QString &e : env.toStringList())
+        envStore.push_back(e.toLocal8Bit());
+    std::vector<char *> envp;
+    for (QByteArray &e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        close(outPipe[0]);
+        close(outPipe[1]);
+        close(errPipe[0]);
+        close(errPipe[1]);
+        if (chdir(dir.constData()) != 0)
+            _exit(126);
+        execve(program.constData(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    QByteArray *sinks[2] = {&run.out, &run.err};
+    int open = 2;
+    bool timedOut = false;
+    while (open > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (poll(fds, 2, 200) < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, n);
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (pollfd &f : fds)
+        if (f.fd >= 0)
+            close(f.fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exited = !timedOut && WIFEXITED(status);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+QProcessEnvironment offscreenEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("0"));
+    return env;
+}
+
+QProcessEnvironment displaylessEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+// What the probe reports about one viewer window.
+struct Opened {
+    QByteArray fileName; // the reader's name; empty for a window without one
+    QByteArray caption;
+};
+
+struct ProbeReport {
+    bool about = false;
+    QList<Opened> windows; // oldest first
+    int active = -2;
+    QByteArrayList entries;
+};
+
+ProbeReport parseProbe(const QByteArray &out)
+{
+    ProbeReport r;
+    for (const QByteArray &line : out.split('\n')) {
+        const QByteArrayList f = line.split(' ');
+        if (f.value(0) == "about") {
+            r.about = true;
+        } else if (f.value(0) == "window" && f.size() == 3) {
+            r.windows.append({f.at(1) == "-" ? QByteArray() : QByteArray::fromHex(f.at(1)), QByteArray::fromHex(f.at(2))});
+        } else if (f.value(0) == "active" && f.size() == 2) {
+            r.active = f.at(1).toInt();
+        } else if (f.value(0) == "entries") {
+            for (const QByteArray &e : f.value(1).split(','))
+                if (!e.isEmpty())
+                    r.entries.append(QByteArray::fromHex(e));
+        }
+    }
+    return r;
+}
+
+// Writes a file under a byte-string name; QFile would take the name through
+// QString and change bytes that are not UTF-8.
+void makeFile(const QByteArray &path, const QByteArray &data)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, data.constData(), static_cast<size_t>(data.size())) != data.size())
+        qFatal("cannot write test file %s", path.constData());
+    ::close(fd);
+}
+
+QByteArray lastComponent(const QByteArray &name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    return slash < 0 ? name : name.mid(slash + 1);
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private:
+    testsupport::Files files;
+    QByteArray dir;
+
+private slots:
+    void initTestCase()
+    {
+        testsupport::initApplication();
+        dir = files.path("");
+        // Names the shell can hand over that a splitter or an option parser
+        // might take apart.
+        for (const QByteArray &name :
+             {QByteArray("a.bin"), QByteArray("b.bin"), QByteArray("with space.bin"), QByteArray("tab\there"),
+              QByteArray("line\nfeed"), QByteArray("say \"hi\""), QByteArray("\xff\xfe\x80.bin"), QByteArray("-x"),
+              QByteArray("-style"), QByteArray("-platform"), QByteArray("xcb"), QByteArray("--help"),
+              QByteArray("--version"), QByteArray("--"), QByteArray("--foo"), QByteArray("  lead and trail  ")})
+            makeFile(dir + name, "content of " + name);
+        QVERIFY(QDir(QFile::decodeName(dir)).mkdir(QStringLiteral("folder")));
+    }
+
+    void splitCommandLine_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArrayList>("names");
+
+        QTest::newRow("empty text") << QByteArray() << QByteArrayList{};
+        QTest::newRow("blanks only") << QByteArray(" \t\n ") << QByteArrayList{};
+        QTest::newRow("one name") << QByteArray("a.bin") << QByteArrayList{"a.bin"};
+        QTest::newRow("two names, one space") << QByteArray("a b") << QByteArrayList{"a", "b"};
+        QTest::newRow("a space and more blanks between")
+            << QByteArray("a \t\n  \tb") << QByteArrayList{"a", "b"};
+        QTest::newRow("blanks in front") << QByteArray("\n\t  a") << QByteArrayList{"a"};
+        QTest::newRow("blanks at the end give no name") << QByteArray("a b \t\n ") << QByteArrayList{"a", "b"};
+        QTest::newRow("a tab inside an unquoted name") << QByteArray("a\tb c") << QByteArrayList{"a\tb", "c"};
+        QTest::newRow("a line feed inside an unquoted name") << QByteArray("a\nb") << QByteArrayList{"a\nb"};
+        QTest::newRow("carriage return is no blank") << QByteArray("\ra\r b") << QByteArrayList{"\ra\r", "b"};
+        QTest::newRow("quoted name with spaces")
+            << QByteArray("\"My Documents/a b.txt\" c") << QByteArrayList{"My Documents/a b.txt", "c"};
+        QTest::newRow("quote never closed runs to the end")
+            << QByteArray("a \"b c \t") << QByteArrayList{"a", "b c \t"};
+        QTest::newRow("quoted name followed at once by text")
+            << QByteArray("\"a b\"c d") << QByteArrayList{"a b", "c", "d"};
+        QTest::newRow("two quoted names back to back") << QByteArray("\"a\"\"b\"") << QByteArrayList{"a", "b"};
+        QTest::newRow("empty quotes give an empty name") << QByteArray("\"\" b") << QByteArrayList{"", "b"};
+        QTest::newRow("only empty quotes") << QByteArray("\"\"") << QByteArrayList{""};
+        QTest::newRow("a lone quote") << QByteArray("\"") << QByteArrayList{""};
+        QTest::newRow("quote inside an unquoted name")
+            << QByteArray("a\"b c\"d") << QByteArrayList{"a\"b", "c\"d"};
+        QTest::newRow("bytes above 127 pass unchanged")
+            << QByteArray("\xff\xfe\x80 \"\xe9t\xe9 x\"") << QByteArrayList{"\xff\xfe\x80", "\xe9t\xe9 x"};
+        QTest::newRow("a name longer than 1023 bytes is taken whole")
+            << (QByteArray(3000, 'n') + " x") << QByteArrayList{QByteArray(3000, 'n'), "x"};
+    }
+
+    void splitCommandLine()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArrayList, names);
+        std::vector<std::string> list{"already there"};
+        SplitCommandLine(list, text.toStdString());
+        QByteArrayList got;
+        for (size_t i = 1; i < list.size(); ++i)
+            got.append(QByteArray::fromStdString(list[i]));
+        QCOMPARE(list.front(), std::string("already there")); // names are appended
+        QCOMPARE(got, names);
+    }
+
+    void skipBlanks_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("no blank") << QByteArray("ab") << 0 << 0;
+        QTest::newRow("space, tab, line feed") << QByteArray(" \t\nab") << 0 << 3;
+        QTest::newRow("from the middle") << QByteArray("a  b") << 1 << 3;
+        QTest::newRow("stops at the end") << QByteArray("a \t") << 1 << 3;
+        QTest::newRow("at the end already") << QByteArray("a") << 1 << 1;
+        QTest::newRow("empty text") << QByteArray() << 0 << 0;
+        QTest::newRow("carriage return, form feed, vertical tab are no blanks")
+            << QByteArray(" \r\f\v") << 0 << 1;
+    }
+
+    void skipBlanks()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        std::size_t pos = static_cast<std::size_t>(from);
+        SkipBlanks(text.toStdString(), pos);
+        QCOMPARE(pos, static_cast<std::size_t>(to));
+    }
+
+    void options_data()
+    {
+        QTest::addColumn<QByteArrayList>("args");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("--version") << QByteArrayList{"--version"} << QByteArray("Pagra 1.00\n");
+        QTest::newRow("--version before names") << QByteArrayList{"--version", "a.bin"} << QByteArray("Pagra 1.00\n");
+        QTest::newRow("--help") << QByteArrayList{"--help"} << QByteArray("Usage: pagra ");
+        QTest::newRow("--help after a name") << QByteArrayList{"a.bin", "--help"} << QByteArray("Usage: pagra ");
+    }
+
+    // The options need no display: they answer before any window is made.
+    void options()
+    {
+        QFETCH(QByteArrayList, args);
+        QFETCH(QByteArray, out);
+        const Run run = runChild(PAGRA_EXE, args, dir, displaylessEnvironment());
+        QVERIFY(run.exited);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.startsWith(out), run.out.constData());
+        QCOMPARE(run.err, QByteArray());
+        if (out.startsWith("Usage")) {
+            QVERIFY(run.out.contains("--version"));
+            QVERIFY(run.out.endsWith('\n'));
+        }
+    }
+
+    void noDisplay_data()
+    {
+        QTest::addColumn<QByteArrayList>("args");
+        QTest::newRow("no names") << QByteArrayList{};
+        QTest::newRow("a name") << QByteArrayList{"a.bin"};
+        QTest::newRow("-platform given as file names") << QByteArrayList{"-platform", "offscreen"};
+    }
+
+    // Without a display the program says so in one line and fails, rather
+    // than letting the toolkit abort.
+    void noDisplay()
+    {
+        QFETCH(QByteArrayList, args);
+        const Run run = runChild(PAGRA_EXE, args, dir, displaylessEnvironment());
+        QVERIFY(run.exited);
+        QVERIFY(run.status != 0);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, run.err.constData());
+        QVERIFY2(run.err.startsWith("pagra: ") && run.err.contains("display"), run.err.constData());
+    }
+
+    void namesOpenTheirOwnFile_data()
+    {
+        QTest::addColumn<QByteArrayList>("args");
+        // Per window, oldest first: the name its reader has, or "" for none.
+        QTest::addColumn<QByteArrayList>("opened");
+
+        auto row = [](const char *tag, const QByteArrayList &args, const QByteArrayList &opened) {
+            QTest::newRow(tag) << args << opened;
+        };
+        row("plain name", {"a.bin"}, {"a.bin"});
+        row("spaces", {"with space.bin"}, {"with space.bin"});
+        row("blanks at both ends", {"  lead and trail  "}, {"  lead and trail  "});
+        row("tab", {"tab\there"}, {"tab\there"});
+        row("line feed", {"line\nfeed"}, {"line\nfeed"});
+        row("double quotes", {"say \"hi\""}, {"say \"hi\""});
+        row("not UTF-8", {"\xff\xfe\x80.bin"}, {"\xff\xfe\x80.bin"});
+        row("leading dash", {"-x"}, {"-x"});
+        row("toolkit options are names", {"-style", "-platform", "xcb"}, {"-style", "-platform", "xcb"});
+        row("unknown option is a name", {"--foo"}, {"--foo"});
+        row("--help after --", {"--", "--help"}, {"--help"});
+        row("--version and -- after --", {"--", "--version", "--"}, {"--version", "--"});
+        row("absolute path", {"@/a.bin"}, {"@/a.bin"});
+        row("missing file", {"missing.bin"}, {""});
+        row("empty argument", {""}, {""});
+        row("folder", {"folder"}, {""});
+        row("order kept, duplicates kept, missing between",
+            {"a.bin", "missing.bin", "b.bin", "a.bin"}, {"a.bin", "", "b.bin", "a.bin"});
+    }
+
+    // Each argument names one file, whole and unchanged; the windows open
+    // in the order given and the last one is active.
+    void namesOpenTheirOwnFile()
+    {
+        QFETCH(QByteArrayList, args);
+        QFETCH(QByteArrayList, opened);
+        // "@" stands for the test folder.
+        for (QByteArray &a : args)
+            if (a.startsWith('@'))
+                a = dir.chopped(1) + a.mid(1);
+        for (QByteArray &o : opened)
+            if (o.startsWith('@'))
+                o = dir.chopped(1) + o.mid(1);
+
+        const Run run = runChild(PAGRA_PROBE, args, dir, offscreenEnvironment());
+        QVERIFY2(run.exited && run.status == 0, run.err.constData());
+        const ProbeReport r = parseProbe(run.out);
+        QVERIFY(!r.about); // names given: no About box
+        QCOMPARE(r.windows.size(), opened.size());
+        QByteArrayList entries;
+        for (int i = 0; i < opened.size(); ++i) {
+            const QByteArray &name = opened.at(i);
+            QCOMPARE(r.windows.at(i).fileName, name);
+            QCOMPARE(r.windows.at(i).caption, name.isEmpty() ? QByteArray("MDI Child") : name);
+            entries.prepend(lastComponent(r.windows.at(i).caption));
+        }
+        QCOMPARE(r.active, opened.size() - 1);
+        QCOMPARE(r.entries, entries); // the last one opened first
+    }
+
+    // Without names the About box comes first; no viewer window opens.
+    void noNamesShowsAbout()
+    {
+        const Run run = runChild(PAGRA_PROBE, {}, dir, offscreenEnvironment());
+        QVERIFY2(run.exited && run.status == 0, run.err.constData());
+        const ProbeReport r = parseProbe(run.out);
+        QVERIFY(r.about);
+        QVERIFY(r.windows.isEmpty());
+        QCOMPARE(r.active, -1);
+        QVERIFY(r.entries.isEmpty());
+        // An empty argument is a name, not the absence of one.
+        const Run empty = runChild(PAGRA_PROBE, {""}, dir, offscreenEnvironment());
+        QVERIFY(!parseProbe(empty.out).about);
+        QCOMPARE(parseProbe(empty.out).windows.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
