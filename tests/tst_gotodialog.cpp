@@ -1,0 +1,377 @@
+// The go-to dialog: which entries it accepts, refuses with a beep, or takes
+// as a cancel; its keys and buttons; and the Go to command (Ctrl+G) that
+// jumps to the block of the accepted position, on files beyond 4 GiB too.
+
+#include "TestSupport.h"
+#include "gui/ChildWin.h"
+#include "gui/Main.h"
+#include "gui/PageViews.h"
+#include "gui/uPetLin.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using testsupport::Files;
+using testsupport::patternByte;
+
+namespace {
+
+// How the user ends the dialog after typing.
+enum class Finish { Enter, ClickAcept, ClickCancel, Escape, CloseBox };
+
+// What happened in the dialog.
+struct Outcome {
+    bool shown = false;
+    bool startedEmpty = false;
+    bool editHadFocus = false;
+    int beeps = 0;            // beeps caused by finishing
+    bool stayedOpen = false;  // still open after finishing
+    QString textAfter;        // the edit's text then
+};
+
+// Answers the next go-to dialog: types text, finishes it as asked and, if it
+// is still open afterwards, presses Esc.
+void answerNext(const QString &text, Finish finish, Outcome &out)
+{
+    testsupport::onNextModal([text, finish, &out](QWidget *w) {
+        auto *d = qobject_cast<TPetLin *>(w);
+        if (!d)
+            return;
+        out.shown = true;
+        out.startedEmpty = d->Edit1->text().isEmpty();
+        out.editHadFocus = QApplication::focusWidget() == d->Edit1;
+        QTest::keyClicks(d->Edit1, text);
+        const int before = platform::BeepCount();
+        switch (finish) {
+        case Finish::Enter:
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            break;
+        case Finish::ClickAcept:
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+            break;
+        case Finish::ClickCancel:
+            QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+            break;
+        case Finish::Escape:
+            QTest::keyClick(d->Edit1, Qt::Key_Escape);
+            break;
+        case Finish::CloseBox:
+            d->close();
+            break;
+        }
+        out.beeps = platform::BeepCount() - before;
+        out.stayedOpen = d->isVisible();
+        out.textAfter = d->Edit1->text();
+        if (d->isVisible())
+            QTest::keyClick(d->Edit1, Qt::Key_Escape);
+    });
+}
+
+int64_t runDialog(int64_t maxPosition, const QString &text, Finish finish, Outcome &out)
+{
+    TPetLin dialog(nullptr, maxPosition);
+    answerNext(text, finish, out);
+    return dialog.ShowModal();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Finish)
+
+class TestGotoDialog : public QObject {
+    Q_OBJECT
+
+private:
+    Files files;
+    TMainForm *form = nullptr;
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        // The offscreen platform does not hand the activation back to the
+        // main window when a dialog closes; a window manager would.
+        if (QApplication::activeWindow() != form) {
+            form->activateWindow();
+            if (!QTest::qWaitForWindowActive(form))
+                qWarning("main window not active");
+        }
+        QWidget *target = QApplication::focusWidget();
+        if (!target || target->window() != form)
+            target = form;
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    TMDIChild *open(const QByteArray &path)
+    {
+        TMDIChild *w = form->OpenFile(path);
+        if (!QTest::qWaitFor([&] { return form->ActiveMDIChild() == w; }, 2000))
+            qWarning("the new window did not become active");
+        return w;
+    }
+
+    static QByteArray hexShown(const TMDIChild *w)
+    {
+        QByteArray bytes;
+        for (int k = 0; w->HexImage && k < w->HexImage->lineCount(); ++k)
+            bytes += w->HexImage->lineBytes(k);
+        return bytes;
+    }
+
+private slots:
+    void initTestCase() { testsupport::initApplication(); }
+
+    void init()
+    {
+        form = testsupport::newMainForm();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+
+    void cleanup()
+    {
+        delete form;
+        form = nullptr;
+    }
+
+    void entries_data()
+    {
+        QTest::addColumn<qint64>("maxPosition");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("result"); // -1 also after a refused entry
+        QTest::addColumn<bool>("refused");  // beeps and stays open
+
+        QTest::newRow("0 is refused") << qint64(1000) << "0" << qint64(-1) << true;
+        QTest::newRow("1") << qint64(1000) << "1" << qint64(1) << false;
+        QTest::newRow("the size itself") << qint64(1000) << "1000" << qint64(1000) << false;
+        QTest::newRow("one past the size") << qint64(1000) << "1001" << qint64(-1) << true;
+        QTest::newRow("negative") << qint64(1000) << "-5" << qint64(-1) << true;
+        QTest::newRow("$10") << qint64(1000) << "$10" << qint64(16) << false;
+        QTest::newRow("0x10") << qint64(1000) << "0x10" << qint64(16) << false;
+        QTest::newRow("x10") << qint64(1000) << "x10" << qint64(16) << false;
+        QTest::newRow("leading space") << qint64(1000) << " 12" << qint64(12) << false;
+        QTest::newRow("trailing space") << qint64(1000) << "12 " << qint64(-1) << false;
+        QTest::newRow("empty") << qint64(1000) << "" << qint64(-1) << false;
+        QTest::newRow("letters") << qint64(1000) << "abc" << qint64(-1) << false;
+        QTest::newRow("beyond 64 bits") << qint64(1000) << "99999999999999999999" << qint64(-1) << false;
+        QTest::newRow("hex all ones is -1") << qint64(1000) << "$FFFFFFFFFFFFFFFF" << qint64(-1) << true;
+
+        QTest::newRow("no file: 1") << qint64(0) << "1" << qint64(-1) << true;
+        QTest::newRow("no file: 0") << qint64(0) << "0" << qint64(-1) << true;
+        QTest::newRow("no file: $10") << qint64(0) << "$10" << qint64(-1) << true;
+        QTest::newRow("no file: letters") << qint64(0) << "abc" << qint64(-1) << false;
+
+        const qint64 huge = 5LL << 30; // 5 GiB
+        QTest::newRow("5 GiB") << huge << "5368709120" << huge << false;
+        QTest::newRow("5 GiB in hex") << huge << "$140000000" << huge << false;
+        QTest::newRow("past 5 GiB") << huge << "5368709121" << qint64(-1) << true;
+    }
+
+    // Enter after typing: accepted, refused with a beep (the dialog stays
+    // open with the text as typed), or taken as a cancel.
+    void entries()
+    {
+        QFETCH(qint64, maxPosition);
+        QFETCH(QString, typed);
+        QFETCH(qint64, result);
+        QFETCH(bool, refused);
+        Outcome out;
+        QCOMPARE(runDialog(maxPosition, typed, Finish::Enter, out), result);
+        QVERIFY(out.shown);
+        QVERIFY(out.startedEmpty);
+        QVERIFY(out.editHadFocus);
+        QCOMPARE(out.beeps, refused ? 1 : 0);
+        QCOMPARE(out.stayedOpen, refused);
+        if (refused)
+            QCOMPARE(out.textAfter, typed);
+    }
+
+    void finishes_data()
+    {
+        QTest::addColumn<Finish>("finish");
+        QTest::addColumn<qint64>("result");
+
+        QTest::newRow("Enter") << Finish::Enter << qint64(5);
+        QTest::newRow("click Acept") << Finish::ClickAcept << qint64(5);
+        QTest::newRow("click Cancel") << Finish::ClickCancel << qint64(-1);
+        QTest::newRow("Esc") << Finish::Escape << qint64(-1);
+        QTest::newRow("close box") << Finish::CloseBox << qint64(-1);
+    }
+
+    // With a valid number typed: Enter and "Acept" accept it; "Cancel", Esc
+    // and the close box give -1.
+    void finishes()
+    {
+        QFETCH(Finish, finish);
+        QFETCH(qint64, result);
+        Outcome out;
+        QCOMPARE(runDialog(1000, QStringLiteral("5"), finish, out), result);
+        QCOMPARE(out.beeps, 0);
+        QVERIFY(!out.stayedOpen);
+    }
+
+    void texts()
+    {
+        TPetLin dialog(nullptr, 10);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Go to ..."));
+        QCOMPARE(dialog.Label1->text(), QStringLiteral("Please insert position to jump to:"));
+        QCOMPARE(dialog.BitBtn1->text(), QStringLiteral("Acept"));
+        QCOMPARE(dialog.BitBtn2->text(), QStringLiteral("Cancel"));
+        QCOMPARE(dialog.MaxPosition, int64_t(10));
+    }
+
+    void command_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Finish>("finish");
+        QTest::addColumn<qint64>("block"); // block shown afterwards; the window starts on block 1
+        QTest::addColumn<int>("beeps");
+
+        QTest::newRow("1 -> block 0") << "1" << Finish::Enter << qint64(0) << 0;
+        QTest::newRow("383 -> block 0") << "383" << Finish::Enter << qint64(0) << 0;
+        QTest::newRow("384 -> block 1") << "384" << Finish::Enter << qint64(1) << 0;
+        QTest::newRow("1000 -> block 2") << "1000" << Finish::Enter << qint64(2) << 0;
+        QTest::newRow("$300 -> block 2") << "$300" << Finish::Enter << qint64(2) << 0;
+        QTest::newRow("the size -> last block") << "2000" << Finish::Enter << qint64(5) << 0;
+        QTest::newRow("past the size: beep, no jump") << "2001" << Finish::Enter << qint64(1) << 1;
+        QTest::newRow("0: beep, no jump") << "0" << Finish::Enter << qint64(1) << 1;
+        QTest::newRow("not a number: no jump") << "abc" << Finish::Enter << qint64(1) << 0;
+        QTest::newRow("Esc: no jump") << "1000" << Finish::Escape << qint64(1) << 0;
+        QTest::newRow("close box: no jump") << "1000" << Finish::CloseBox << qint64(1) << 0;
+        QTest::newRow("Cancel: no jump") << "1000" << Finish::ClickCancel << qint64(1) << 0;
+    }
+
+    // Ctrl+G on a 2000-byte file standing on block 1: the block of the
+    // accepted position is shown and the position panel follows.
+    void command()
+    {
+        QFETCH(QString, typed);
+        QFETCH(Finish, finish);
+        QFETCH(qint64, block);
+        QFETCH(int, beeps);
+        TMDIChild *w = open(files.pattern("pattern", 2000));
+        press(Qt::Key_PageDown);
+        QCOMPARE(w->Reader->getBlockIndex(), qint64(1));
+
+        Outcome out;
+        answerNext(typed, finish, out);
+        const int before = platform::BeepCount();
+        press(Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(out.shown);
+        QCOMPARE(platform::BeepCount() - before, beeps);
+        QCOMPARE(PetLin, nullptr);
+
+        QCOMPARE(w->Reader->getBlockIndex(), block);
+        QCOMPARE(form->PanelText(2), QString::number(block * 384));
+        QByteArray expected;
+        for (qint64 i = block * 384; i < qMin<qint64>(2000, block * 384 + 384); ++i)
+            expected += patternByte(i);
+        QCOMPARE(hexShown(w), expected);
+    }
+
+    // Each use starts empty; a jump in the text view stays in the text view.
+    void secondUseAndTextView()
+    {
+        TMDIChild *w = open(files.make("text", QByteArray(384, 'a') + QByteArray(384, 'b') + "the end"));
+        press(Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(w->TextMode);
+
+        Outcome first;
+        answerNext(QStringLiteral("770"), Finish::Enter, first);
+        press(Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
+        QVERIFY(w->TextMode);
+        QCOMPARE(w->TextMemo->text(), QStringLiteral("the end"));
+
+        Outcome second;
+        answerNext(QStringLiteral("1"), Finish::Enter, second);
+        press(Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(second.shown);
+        QVERIFY(second.startedEmpty);
+        QCOMPARE(w->Reader->getBlockIndex(), qint64(0));
+        QCOMPARE(w->TextMemo->text(), QString(384, QLatin1Char('a')));
+    }
+
+    // A window without a file: the dialog's limit is 0, so every number beeps.
+    void windowWithoutFile()
+    {
+        TMDIChild *w = open(files.path("missing"));
+        QVERIFY(w && !w->Reader);
+        Outcome out;
+        answerNext(QStringLiteral("1"), Finish::Enter, out);
+        press(Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(out.shown);
+        QCOMPARE(out.beeps, 1);
+        QVERIFY(out.stayedOpen);
+        QCOMPARE(form->MDIChildCount(), 1);
+    }
+
+    // No viewer window: no dialog, no beep.
+    void noViewer()
+    {
+        QCOMPARE(form->MDIChildCount(), 0);
+        bool dialogSeen = false;
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                dialogSeen = true;
+                modal->close();
+            }
+            checked = true;
+        });
+        const int before = platform::BeepCount();
+        press(Qt::Key_G, Qt::ControlModifier);
+        form->SpeedButton4Click();
+        QTRY_VERIFY(checked);
+        QVERIFY(!dialogSeen);
+        QCOMPARE(platform::BeepCount(), before);
+    }
+
+    // Positions beyond 4 GiB on a sparse file: the right block is read and
+    // the panel shows its 64-bit offset.
+    void hugeFile()
+    {
+        const qint64 size = (5LL << 30) + 10;
+        const qint64 blockStart = 5000000000LL / 384 * 384; // 4999999872
+        const QByteArray path = files.path("huge");
+        {
+            QFile f(QFile::decodeName(path));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(size));
+            QVERIFY(f.seek(blockStart));
+            QVERIFY(f.write("MARK") == 4);
+            QVERIFY(f.seek(size - 4));
+            QVERIFY(f.write("TAIL") == 4);
+        }
+        TMDIChild *w = open(path);
+        QCOMPARE(w->Reader->fileSize, size);
+
+        Outcome out;
+        answerNext(QStringLiteral("5000000000"), Finish::Enter, out);
+        press(Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(w->Reader->getBlockIndex(), blockStart / 384);
+        QCOMPARE(form->PanelText(2), QStringLiteral("4999999872"));
+        QCOMPARE(hexShown(w).left(4), QByteArray("MARK"));
+
+        answerNext(QString::number(size), Finish::Enter, out);
+        press(Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(w->Reader->getBlockIndex(), size / 384);
+        QCOMPARE(form->PanelText(2), QString::number(size / 384 * 384));
+        QVERIFY(hexShown(w).endsWith("TAIL"));
+
+        Outcome past;
+        answerNext(QString::number(size + 1), Finish::Enter, past);
+        press(Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(past.beeps, 1);
+        QVERIFY(past.stayedOpen);
+        QCOMPARE(w->Reader->getBlockIndex(), size / 384);
+    }
+};
+
+QTEST_MAIN(TestGotoDialog)
+#include "tst_gotodialog.moc"
