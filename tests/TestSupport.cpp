@@ -67,11 +67,18 @@ QStringList &seenMessages()
     static QStringList list;
     return list;
 }
+
+QStringList &seenCaptions()
+{
+    static QStringList list;
+    return list;
+}
 } // namespace
 
 MessageCatcher::MessageCatcher()
 {
     seenMessages().clear();
+    seenCaptions().clear();
     // Watches for message boxes for the rest of the test and answers each.
     static QTimer *watcher = nullptr;
     if (!watcher) {
@@ -81,6 +88,7 @@ MessageCatcher::MessageCatcher()
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (box && box->isVisible() && box->objectName() == QLatin1String("ShowMessage")) {
                 seenMessages().append(box->text());
+                seenCaptions().append(box->windowTitle());
                 box->button(QMessageBox::Ok)->click();
             }
         });
@@ -89,6 +97,7 @@ MessageCatcher::MessageCatcher()
 }
 
 QStringList MessageCatcher::messages() const { return seenMessages(); }
+QStringList MessageCatcher::captions() const { return seenCaptions(); }
 
 int openDescriptors() { return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size()); }
 

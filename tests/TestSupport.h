@@ -43,6 +43,8 @@ public:
     MessageCatcher(); // starts watching
     // Messages seen so far, in order.
     QStringList messages() const;
+    // Their captions, in the same order.
+    QStringList captions() const;
 };
 
 // Open file descriptors of this process.
