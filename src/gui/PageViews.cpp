@@ -97,6 +97,15 @@ private:
     std::array<Glyph, 256> m_char;
 };
 
+// Draws a text as an opaque text output does: its cell in silver, then the
+// glyphs in the painter's font and pen with the cell's top-left corner at at.
+void drawOpaqueText(QPainter &p, QPoint at, const QString &text)
+{
+    const QFontMetrics fm = p.fontMetrics();
+    p.fillRect(QRect(at, QSize(fm.horizontalAdvance(text), fm.height())), THexImage::silver());
+    p.drawText(at + QPoint(0, fm.ascent()), text);
+}
+
 } // namespace
 
 THexImage::THexImage(QWidget *parent)
@@ -159,17 +168,29 @@ void THexImage::paintEvent(QPaintEvent *)
     m_updatePending = false;
     QPainter p(this);
     p.fillRect(rect(), silver());
-    const GlyphCache &glyphs = GlyphCache::instance(font(), palette().color(QPalette::WindowText),
-                                                    devicePixelRatioF());
+    const QColor ink = palette().color(QPalette::WindowText);
+    const qreal dpr = devicePixelRatioF();
+    // At a fractional pixel ratio the cells start between device pixels, and
+    // a glyph rendered once would not match the text drawn in place there.
+    const GlyphCache *glyphs = dpr == std::floor(dpr) ? &GlyphCache::instance(font(), ink, dpr) : nullptr;
+    p.setFont(font());
+    p.setPen(ink);
     for (size_t k = 0; k < m_lines.size(); ++k) {
         const Line &line = m_lines[k];
         const int y = hexpage::lineY(static_cast<int>(k));
         for (int i = 0; i < line.count; ++i) {
             const unsigned char b = line.bytes[static_cast<size_t>(i)];
-            const Glyph &h = glyphs.hex(b);
-            p.drawImage(QPoint(hexpage::hexX(i), y) + h.offset, h.image);
-            const Glyph &c = glyphs.character(b);
-            p.drawImage(QPoint(hexpage::charX(i), y) + c.offset, c.image);
+            const QPoint hexAt(hexpage::hexX(i), y);
+            const QPoint charAt(hexpage::charX(i), y);
+            if (glyphs) {
+                const Glyph &h = glyphs->hex(b);
+                p.drawImage(hexAt + h.offset, h.image);
+                const Glyph &c = glyphs->character(b);
+                p.drawImage(charAt + c.offset, c.image);
+            } else {
+                drawOpaqueText(p, hexAt, QString::fromLatin1(hexpage::hexTexts()[b].digits, 2));
+                drawOpaqueText(p, charAt, QString(QLatin1Char(hexpage::charText(b))));
+            }
         }
     }
 }

@@ -1,0 +1,343 @@
+// The hex page as drawn: the pixels read back from the image, compared with
+// each text drawn by itself, opaque on silver, at its cell; the font; the
+// text of each byte; and the sizes of the viewer and the main window.
+
+#include "TestSupport.h"
+#include "gui/ChildWin.h"
+#include "gui/Main.h"
+#include "gui/PageViews.h"
+
+#include <QFontInfo>
+#include <QMdiArea>
+#include <QPainter>
+#include <QProcess>
+#include <QTest>
+
+using testsupport::Files;
+
+namespace {
+
+const QRgb Silver = qRgb(192, 192, 192);
+
+QByteArray hexText(unsigned char b) { return QByteArray::number(b, 16).rightJustified(2, '0'); }
+QByteArray charText(unsigned char b) { return QByteArray(1, b >= 0x20 && b <= 0x7e ? char(b) : '.'); }
+
+// The font the page is meant to be drawn in, built here rather than taken
+// from the view.
+QFont pageFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSize(10);
+    return font;
+}
+
+int hexX(int i) { return 20 + 20 * i; }
+int charX(int i) { return 380 + 10 * i; }
+int lineY(int k) { return 15 + 15 * k; }
+
+// The cell a text covers with its top-left corner at (x, y).
+QRect cell(int x, int y, const QByteArray &text)
+{
+    const QFontMetrics fm(pageFont());
+    return QRect(x, y, fm.horizontalAdvance(QString::fromLatin1(text)), fm.height());
+}
+
+// Where a text drawn at (x, y) may put ink: its cell and the bounds of its
+// glyphs, some of which reach a pixel beyond their advance.
+QRect inkArea(int x, int y, const QByteArray &text)
+{
+    const QFontMetrics fm(pageFont());
+    const QRect glyphs = fm.boundingRect(QString::fromLatin1(text)).translated(x, y + fm.ascent());
+    return cell(x, y, text) | glyphs;
+}
+
+// Draws a text as an opaque text output does: its cell filled with silver,
+// then the glyphs on their baseline.
+void drawOpaque(QPainter &p, int x, int y, const QByteArray &text)
+{
+    p.fillRect(cell(x, y, text), QColor(Silver));
+    p.drawText(QPoint(x, y + QFontMetrics(pageFont()).ascent()), QString::fromLatin1(text));
+}
+
+// A page of the given bytes drawn text by text, in the order the page draws
+// them, on an image of the given size.
+QImage referencePage(const QImage &like, const QColor &ink, const QByteArray &bytes)
+{
+    QImage image(like.size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(like.devicePixelRatio());
+    image.fill(Silver);
+    QPainter p(&image);
+    p.setFont(pageFont());
+    p.setPen(ink);
+    for (int n = 0; n < bytes.size(); ++n) {
+        const auto b = static_cast<unsigned char>(bytes[n]);
+        drawOpaque(p, hexX(n % 16), lineY(n / 16), hexText(b));
+        drawOpaque(p, charX(n % 16), lineY(n / 16), charText(b));
+    }
+    return image;
+}
+
+QImage grabPage(const TMDIChild *w) { return w->HexImage->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+QColor inkOf(const TMDIChild *w) { return w->HexImage->palette().color(QPalette::WindowText); }
+
+// A rectangle in the page's logical pixels, in the image's own pixels.
+QRect devicePixels(const QImage &image, const QRect &logical)
+{
+    const qreal d = image.devicePixelRatio();
+    return QRectF(logical.x() * d, logical.y() * d, logical.width() * d, logical.height() * d).toAlignedRect();
+}
+
+bool hasInk(const QImage &image, const QRect &logical)
+{
+    const QRect r = devicePixels(image, logical);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixel(x, y) != Silver)
+                return true;
+    return false;
+}
+
+} // namespace
+
+class TestHexView : public QObject {
+    Q_OBJECT
+
+private:
+    Files files;
+    TMainForm *form = nullptr;
+
+    QByteArray patternFile(qint64 size) { return files.pattern("p" + QByteArray::number(size), size); }
+
+private slots:
+    void initTestCase()
+    {
+        testsupport::initApplication();
+        form = testsupport::newMainForm();
+        QVERIFY(form);
+        // Lets the tests give the main window sizes below its designed one.
+        form->setMinimumSize(100, 100);
+    }
+
+    void cleanupTestCase() { delete form; }
+
+    void cleanup()
+    {
+        form->MDIArea()->closeAllSubWindows();
+        QTRY_VERIFY(form->findChildren<TMDIChild *>().isEmpty());
+    }
+
+    // The page is drawn in Courier New 10 or a face with its metrics.
+    void font()
+    {
+        TMDIChild *w = form->OpenFile(patternFile(10));
+        const QFontInfo info(w->HexImage->font());
+        QVERIFY2(QStringList({"Courier New", "Liberation Mono", "Cousine"}).contains(info.family()),
+                 qPrintable(info.family()));
+        QCOMPARE(info.pointSize(), 10);
+        QVERIFY(info.fixedPitch());
+        const QFontMetrics fm(w->HexImage->font());
+        // Courier New's advance is 0.6 em: 8 pixels at 10 points and 96 dpi.
+        QCOMPARE(fm.horizontalAdvance(QStringLiteral("0")), qRound(0.6 * 10 * w->logicalDpiY() / 72.0));
+        QCOMPARE(QFontInfo(pageFont()).family(), info.family());
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("block");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("full block") << qint64(1000) << qint64(1) << 384 << 24;
+        QTest::newRow("last of 1000") << qint64(1000) << qint64(2) << 232 << 15;
+        QTest::newRow("empty past 768") << qint64(768) << qint64(2) << 0 << 0;
+        QTest::newRow("empty file") << qint64(0) << qint64(0) << 0 << 0;
+        QTest::newRow("17 bytes") << qint64(384 + 17) << qint64(1) << 17 << 2;
+        QTest::newRow("16 bytes") << qint64(16) << qint64(0) << 16 << 1;
+    }
+
+    // A page reached by paging from a full one holds exactly its own lines,
+    // each text drawn at its cell as an opaque text output would draw it,
+    // and silver everywhere else.
+    void pages()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, block);
+        QFETCH(int, count);
+        QFETCH(int, lines);
+        TMDIChild *w = form->OpenFile(patternFile(size));
+        for (qint64 n = 0; n < block; ++n)
+            QVERIFY(w->PageDown());
+        QCOMPARE(w->HexImage->lineCount(), lines);
+        QCOMPARE(w->HexLine, lines);
+
+        const QImage page = grabPage(w);
+        QCOMPARE(page.deviceIndependentSize().toSize(), w->HexImage->size());
+        QByteArray bytes(count, '\0');
+        for (int n = 0; n < count; ++n)
+            bytes[n] = testsupport::patternByte(block * 384 + n);
+
+        // Ink only inside the cells of the bytes shown.
+        QRegion cells;
+        for (int n = 0; n < count; ++n) {
+            const auto b = static_cast<unsigned char>(bytes[n]);
+            cells += devicePixels(page, inkArea(hexX(n % 16), lineY(n / 16), hexText(b)));
+            cells += devicePixels(page, inkArea(charX(n % 16), lineY(n / 16), charText(b)));
+        }
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (page.pixel(x, y) != Silver && !cells.contains(QPoint(x, y)))
+                    QFAIL(qPrintable(QStringLiteral("ink outside the cells at %1,%2").arg(x).arg(y)));
+        if (count > 0) {
+            QVERIFY(hasInk(page, cell(hexX(0), lineY(0), "00")));
+            const int lastLine = (count - 1) / 16;
+            QVERIFY(hasInk(page, cell(hexX((count - 1) % 16), lineY(lastLine), "00")));
+        }
+
+        QCOMPARE(page, referencePage(page, inkOf(w), bytes));
+    }
+
+    void bytes_data()
+    {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QByteArray>("character");
+        QTest::newRow("00") << 0x00 << QByteArray("00") << QByteArray(".");
+        QTest::newRow("09") << 0x09 << QByteArray("09") << QByteArray(".");
+        QTest::newRow("0a") << 0x0a << QByteArray("0a") << QByteArray(".");
+        QTest::newRow("1f") << 0x1f << QByteArray("1f") << QByteArray(".");
+        QTest::newRow("20") << 0x20 << QByteArray("20") << QByteArray(" ");
+        QTest::newRow("2e") << 0x2e << QByteArray("2e") << QByteArray(".");
+        QTest::newRow("5f") << 0x5f << QByteArray("5f") << QByteArray("_");
+        QTest::newRow("41") << 0x41 << QByteArray("41") << QByteArray("A");
+        QTest::newRow("7e") << 0x7e << QByteArray("7e") << QByteArray("~");
+        QTest::newRow("7f") << 0x7f << QByteArray("7f") << QByteArray(".");
+        QTest::newRow("80") << 0x80 << QByteArray("80") << QByteArray(".");
+        QTest::newRow("e9") << 0xe9 << QByteArray("e9") << QByteArray(".");
+        QTest::newRow("ff") << 0xff << QByteArray("ff") << QByteArray(".");
+    }
+
+    // Each byte's two cells hold exactly the pixels of its hex text and its
+    // character drawn by themselves.
+    void bytes()
+    {
+        QFETCH(int, byte);
+        QFETCH(QByteArray, hex);
+        QFETCH(QByteArray, character);
+        TMDIChild *w = form->OpenFile(files.make("byte" + hex, QByteArray(1, char(byte))));
+        const QImage page = grabPage(w);
+
+        QImage expected(page.size(), QImage::Format_RGB32);
+        expected.setDevicePixelRatio(page.devicePixelRatio());
+        expected.fill(Silver);
+        {
+            QPainter p(&expected);
+            p.setFont(pageFont());
+            p.setPen(inkOf(w));
+            drawOpaque(p, hexX(0), lineY(0), hex);
+            drawOpaque(p, charX(0), lineY(0), character);
+        }
+        const QRect hexCell = cell(hexX(0), lineY(0), hex);
+        const QRect charCell = cell(charX(0), lineY(0), character);
+        QCOMPARE(page.copy(devicePixels(page, hexCell)), expected.copy(devicePixels(page, hexCell)));
+        QCOMPARE(page.copy(devicePixels(page, charCell)), expected.copy(devicePixels(page, charCell)));
+        QCOMPARE(hasInk(page, charCell), character != " ");
+        QCOMPARE(page, expected);
+    }
+
+    void scaledScreens_data()
+    {
+        QTest::addColumn<QByteArray>("scale");
+        QTest::newRow("125%") << QByteArray("1.25");
+        QTest::newRow("150%") << QByteArray("1.5");
+        QTest::newRow("200%") << QByteArray("2");
+    }
+
+    // On a screen scaled by a whole or a fractional factor the page still
+    // holds exactly the texts drawn in place: the pixel tests again, in a
+    // process of their own with that scale.
+    void scaledScreens()
+    {
+        QFETCH(QByteArray, scale);
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            QSKIP("already running scaled");
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("pages"), QStringLiteral("bytes")});
+        QVERIFY(run.waitForFinished(120000));
+        const QByteArray output = run.readAll();
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());
+    }
+
+    // The viewer window fits one page and cannot be resized.
+    void viewerWindowSize()
+    {
+        TMDIChild *w = form->OpenFile(patternFile(1000));
+        QCOMPARE(w->size(), QSize(570, 420));
+        QCOMPARE(w->minimumSize(), QSize(570, 420));
+        QCOMPARE(w->maximumSize(), QSize(570, 420));
+        w->resize(700, 600);
+        QCOMPARE(w->size(), QSize(570, 420));
+        w->resize(300, 200);
+        QCOMPARE(w->size(), QSize(570, 420));
+        QVERIFY(w->PageDown());
+        QCOMPARE(w->size(), QSize(570, 420));
+        // The image fills the window's client area.
+        QVERIFY(w->HexImage->isVisible());
+        QCOMPARE(w->HexImage->size(), w->contentsRect().size());
+    }
+
+    void mainWindowGrows_data()
+    {
+        QTest::addColumn<QSize>("before");
+        QTest::addColumn<QSize>("after");
+        QTest::newRow("both small") << QSize(400, 300) << QSize(590, 520);
+        QTest::newRow("designed size") << QSize(393, 369) << QSize(590, 520);
+        QTest::newRow("only low") << QSize(600, 400) << QSize(600, 520);
+        QTest::newRow("only narrow") << QSize(500, 700) << QSize(590, 700);
+        QTest::newRow("equal") << QSize(570, 420) << QSize(570, 420);
+        QTest::newRow("one pixel low") << QSize(570, 419) << QSize(570, 520);
+        QTest::newRow("one pixel narrow") << QSize(569, 420) << QSize(590, 420);
+        QTest::newRow("large") << QSize(900, 700) << QSize(900, 700);
+    }
+
+    // Each hex page, the first one and every one after paging, grows a main
+    // window smaller than the viewer window: to 520 high, to 590 wide.
+    void mainWindowGrows()
+    {
+        QFETCH(QSize, before);
+        QFETCH(QSize, after);
+        const QByteArray name = patternFile(1000);
+
+        form->resize(before);
+        QCOMPARE(form->size(), before);
+        TMDIChild *w = form->OpenFile(name);
+        QCOMPARE(form->size(), after);
+
+        // The user shrinks the main window again; the next page grows it back.
+        form->resize(before);
+        QCOMPARE(form->size(), before);
+        QVERIFY(w->PageDown());
+        QCOMPARE(form->size(), after);
+
+        form->resize(before);
+        QVERIFY(w->PageUp());
+        QCOMPARE(form->size(), after);
+
+        form->resize(before);
+        QVERIFY(w->JumpToPosition(999));
+        QCOMPARE(form->size(), after);
+
+        // A refused move draws no page and leaves the main window alone.
+        form->resize(before);
+        QVERIFY(!w->PageDown());
+        QCOMPARE(form->size(), before);
+        QCOMPARE(w->size(), QSize(570, 420));
+    }
+};
+
+QTEST_MAIN(TestHexView)
+#include "tst_hexview.moc"
