@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# Pagra on a real X server: starts its own Xvfb, opens two files whose names
+# hold a space, and reads the screen back. It checks that the main window
+# shows its tool bars, its status bar and two viewer windows with silver hex
+# pages full of glyphs; then sends keys as a person types them (Page Down,
+# Ctrl+T, Ctrl+G with a position and Return) and checks that the active
+# viewer's page changes each time. The screenshots stay in ARTIFACTS.
+#
+#   x11_check.sh PAGRA PAGRA_SHOT ARTIFACTS [--blank]
+#
+# --blank opens names of missing files, which give empty viewer windows, and
+# succeeds only when the page check catches that.
+# Exit status 77: Xvfb, xdotool or ImageMagick's import is not installed.
+set -uo pipefail
+
+if [ $# -lt 3 ]; then
+    echo "usage: $0 PAGRA PAGRA_SHOT ARTIFACTS [--blank]" >&2
+    exit 2
+fi
+pagra=$(realpath "$1")
+shot=$(realpath "$2")
+artifacts=$(realpath -m "$3")
+blank=0
+[ "${4:-}" = --blank ] && blank=1
+
+for tool in Xvfb xdotool import; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "x11_check: $tool is not installed: skipped"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pagra-x11.XXXXXX")
+mkdir -p "$artifacts" "$work/files"
+mkdir -m 700 "$work/runtime"
+xvfb_pid=
+pagra_pid=
+
+# Ends one process that this script started: politely, then for good.
+stop() {
+    local pid=$1 i
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || return 0
+    for i in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
+cleanup() {
+    stop "$pagra_pid"
+    stop "$xvfb_pid"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "x11_check: FAIL: $*" >&2
+    [ -s "$work/pagra.log" ] && sed 's/^/pagra: /' "$work/pagra.log" >&2
+    [ -f "$work/now.png" ] && cp "$work/now.png" "$artifacts/pagra-x11-failed.png" \
+        && echo "x11_check: the screen at the failure: $artifacts/pagra-x11-failed.png" >&2
+    exit 1
+}
+
+# poll SECONDS COMMAND...: runs COMMAND until it succeeds or time runs out.
+poll() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        [ -z "$pagra_pid" ] || kill -0 "$pagra_pid" 2>/dev/null || fail "pagra has ended"
+        sleep 0.1
+    done
+}
+
+# ------------------------------------------------------------------ X server
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp -noreset \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+poll 15 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 XDG_RUNTIME_DIR="$work/runtime"
+unset WAYLAND_DISPLAY
+
+# --------------------------------------------------------------- the program
+
+cd "$work/files"
+if [ $blank = 1 ]; then
+    names=("missing one" "missing two")
+else
+    names=("first file.bin" "second file.txt")
+    seq 100000 104000 >"${names[0]}"
+    seq -f 'line %05g' 1 3000 >"${names[1]}"
+fi
+"$pagra" -- "${names[@]}" >"$work/pagra.log" 2>&1 &
+pagra_pid=$!
+
+find_window() {
+    main=$(xdotool search --all --onlyvisible --pid "$pagra_pid" --name '^Pagra$' 2>/dev/null | head -n 1)
+    [ -n "$main" ]
+}
+poll 20 find_window || fail "no main window captioned \"Pagra\" came up"
+
+geometry() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+screenshot() { import -window root "$work/now.png" 2>/dev/null; }
+
+# layout PAGES: the main window's parts and PAGES inked pages on the screen
+# now; the pages found go to $work/pages.
+layout() {
+    screenshot || return 1
+    # shellcheck disable=SC2046
+    "$shot" layout "$work/now.png" $(geometry) "$1" >"$work/layout" 2>"$work/layout.err" || return 1
+    { grep "^page " "$work/layout" || true; } | cut -d" " -f2-5 >"$work/pages"
+}
+
+show_layout() { cat "$work/layout" "$work/layout.err" >&2; }
+
+if [ $blank = 1 ]; then
+    poll 20 layout 0 || { show_layout; fail "the main window was not drawn"; }
+    if poll 3 layout 2; then
+        show_layout
+        fail "empty viewer windows passed for pages"
+    fi
+    show_layout
+    echo "x11_check: empty viewer windows are caught, as they must be"
+    exit 0
+fi
+
+poll 20 layout 2 || { show_layout; fail "the window as opened lacks a part"; }
+cp "$work/now.png" "$artifacts/pagra-x11-opened.png"
+echo "x11_check: as opened: $(geometry)"
+show_layout
+
+# Larger, as a person would make it, so both viewer windows are whole.
+width=1240
+height=800
+xdotool windowmove "$main" 0 0 windowsize "$main" $width $height
+sized() { [ "$(geometry)" = "0 0 $width $height" ]; }
+poll 10 sized || fail "the main window did not take the size $width x $height: $(geometry)"
+whole() { layout 2 && [ "$(awk '$3 >= 400 && $4 >= 300' "$work/pages" | wc -l)" -ge 2 ]; }
+poll 15 whole || { show_layout; fail "the two viewer pages are not whole in the larger window"; }
+cp "$work/now.png" "$artifacts/pagra-x11.png"
+cp "$work/now.png" "$work/start.png"
+show_layout
+mapfile -t pages <"$work/pages"
+
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; }
+xdotool windowfocus "$main" 2>/dev/null
+poll 10 focused || fail "the main window did not take the keyboard focus"
+
+changed() { "$shot" changed "$1" "$work/now.png" ${2}; }
+status_band() { echo "0 $((height - 22)) $width 22"; }
+
+# ------------------------------------------------------------------ Page Down
+
+xdotool key Next
+active=
+one_page_changed() {
+    screenshot || return 1
+    local p n moved=() still=0
+    for p in "${pages[@]}"; do
+        n=$(changed "$work/start.png" "$p")
+        if [ "$n" -gt 200 ]; then moved+=("$p"); elif [ "$n" -gt 0 ]; then still=1; fi
+    done
+    [ ${#moved[@]} -eq 1 ] && [ $still = 0 ] || return 1
+    active=${moved[0]}
+    [ "$(changed "$work/start.png" "$(status_band)")" -gt 0 ]
+}
+poll 10 one_page_changed || fail "Page Down did not change the active viewer's page (and only it) and the offset"
+echo "x11_check: Page Down changed the page at $active"
+cp "$work/now.png" "$work/paged.png"
+
+# --------------------------------------------------------------------- Ctrl+T
+
+# The inner part of the page, clear of the text view's scroll bars.
+read -r ax ay aw ah _ <<<"$active"
+inner="$ax $ay $((aw - 24)) $((ah - 24))"
+xdotool key ctrl+t
+not_hex() {
+    screenshot || return 1
+    local alike
+    alike=$("$shot" columns "$work/paged.png" "$work/now.png" $inner)
+    echo "$alike" >"$work/alike"
+    [ "$alike" -lt 60 ]
+}
+poll 10 not_hex || fail "after Ctrl+T the page still has the hex page's glyph columns ($(cat "$work/alike")% alike)"
+echo "x11_check: Ctrl+T: glyph columns $(cat "$work/alike")% alike the hex page's"
+cp "$work/now.png" "$artifacts/pagra-x11-text.png"
+cp "$work/now.png" "$work/text.png"
+
+# --------------------------------------------------------------------- Ctrl+G
+
+xdotool key ctrl+g
+find_dialog() {
+    dialog=$(xdotool search --all --onlyvisible --pid "$pagra_pid" --name '^Go to \.\.\.$' 2>/dev/null | head -n 1)
+    [ -n "$dialog" ]
+}
+poll 10 find_dialog || fail "Ctrl+G brought no \"Go to ...\" dialog"
+dialog_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ]; }
+poll 5 dialog_focused || xdotool windowfocus "$dialog" 2>/dev/null
+poll 5 dialog_focused || fail "the \"Go to ...\" dialog did not take the keyboard focus"
+xdotool type --delay 30 5000
+xdotool key Return
+jumped() {
+    find_dialog && return 1
+    screenshot || return 1
+    [ "$(changed "$work/text.png" "$inner")" -gt 200 ] \
+        && [ "$(changed "$work/text.png" "$(status_band)")" -gt 0 ]
+}
+poll 10 jumped || fail "after Ctrl+G, 5000 and Return the page and the offset did not change"
+cp "$work/now.png" "$artifacts/pagra-x11-goto.png"
+echo "x11_check: Ctrl+G 5000 moved the page"
+
+kill -0 "$pagra_pid" 2>/dev/null || fail "pagra has ended"
+echo "x11_check: passed; screenshots in $artifacts"
