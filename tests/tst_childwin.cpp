@@ -256,6 +256,8 @@ private slots:
         QVERIFY(!w->Reader);
         QVERIFY(!w->HexImage);
         QVERIFY(!w->TextMemo);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->widget()->size(), QSize(379, 278)); // as designed
         markPositionPanel();
         verifyAllMovesRefused(w);
         QVERIFY(!w->HexImage);
