@@ -17,12 +17,6 @@ if [ $# -lt 3 ]; then
     echo "usage: $0 PAGRA PAGRA_SHOT ARTIFACTS [--blank]" >&2
     exit 2
 fi
-pagra=$(realpath "$1")
-shot=$(realpath "$2")
-artifacts=$(realpath -m "$3")
-blank=0
-[ "${4:-}" = --blank ] && blank=1
-
 for tool in Xvfb xdotool import; do
     if ! command -v "$tool" >/dev/null; then
         echo "x11_check: $tool is not installed: skipped"
@@ -30,8 +24,16 @@ for tool in Xvfb xdotool import; do
     fi
 done
 
+pagra=$(realpath "$1")
+shot=$(realpath "$2")
+artifacts=$(realpath -m "$3")
+blank=0
+failed=pagra-x11-failed.png
+[ "${4:-}" = --blank ] && blank=1 failed=pagra-x11-blank-failed.png
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/pagra-x11.XXXXXX")
 mkdir -p "$artifacts" "$work/files"
+rm -f "$artifacts/$failed"
 mkdir -m 700 "$work/runtime"
 xvfb_pid=
 pagra_pid=
@@ -59,8 +61,8 @@ trap cleanup EXIT
 fail() {
     echo "x11_check: FAIL: $*" >&2
     [ -s "$work/pagra.log" ] && sed 's/^/pagra: /' "$work/pagra.log" >&2
-    [ -f "$work/now.png" ] && cp "$work/now.png" "$artifacts/pagra-x11-failed.png" \
-        && echo "x11_check: the screen at the failure: $artifacts/pagra-x11-failed.png" >&2
+    [ -f "$work/now.png" ] && cp "$work/now.png" "$artifacts/$failed" \
+        && echo "x11_check: the screen at the failure: $artifacts/$failed" >&2
     exit 1
 }
 
