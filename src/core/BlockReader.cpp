@@ -10,6 +10,8 @@ namespace {
 // Opens name for reading only if it is a regular file. O_NONBLOCK keeps a
 // FIFO without a writer (or a tty) from blocking the open; anything that is
 // not a regular file is refused, so the viewer never waits on a device.
+// O_NONBLOCK stays on: it changes nothing for ordinary files, and a regular
+// file whose reads would wait for data (/proc/kmsg) gives an empty block.
 std::FILE *openRegularFile(const std::string &name)
 {
     if (name.empty() || name.find('\0') != std::string::npos)
@@ -22,9 +24,6 @@ std::FILE *openRegularFile(const std::string &name)
         ::close(fd);
         return nullptr;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::FILE *f = ::fdopen(fd, "rb");
     if (!f) {
         ::close(fd);
@@ -83,10 +82,14 @@ const unsigned char *fileCFRead::readAt(int64_t offset)
         else
             streamPos = -1;
     }
+    std::clearerr(stream); // a failed read must not stick to the next one
     const size_t got = std::fread(buffer.get(), 1, static_cast<size_t>(blockSize), stream);
     bytesRead = static_cast<int32_t>(got);
     buffer[got] = 0;
-    if (streamPos >= 0 && !std::ferror(stream) && !std::feof(stream))
+    // fread comes back short only at the end of the file or on an error; a
+    // whole block leaves neither flag set (a search reads millions of blocks,
+    // so it does not ask the stream).
+    if (streamPos >= 0 && got == static_cast<size_t>(blockSize))
         streamPos += static_cast<int64_t>(got);
     else
         streamPos = -1; // end of file is sticky in stdio: seek again next time

@@ -1,0 +1,590 @@
+// Hostile and odd files, opened as the command line opens them and through
+// OpenFile: each is paged to both ends, jumped into, shown as text and
+// searched. Nothing may hang, crash or show a byte the file does not hold;
+// whatever is not a regular file gets an empty window.
+
+#include "TestSupport.h"
+#include "core/BlockReader.h"
+#include "gui/ChildWin.h"
+#include "gui/Main.h"
+#include "gui/PageViews.h"
+#include "platform/Platform.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QTest>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using testsupport::Files;
+using testsupport::MessageCatcher;
+
+namespace {
+
+constexpr qint64 Block = 384;
+
+enum class Expect {
+    Shown,   // a regular file: captioned with its name, its bytes shown
+    NoFile,  // not a regular file: an empty window captioned "MDI Child"
+    NotOpen, // a regular file that cannot be opened: captioned, empty, size 0
+};
+
+// One hostile case, ready to open.
+struct Target {
+    QByteArray name;
+    Expect expect = Expect::Shown;
+    qint64 size = 0;             // the size the window measures
+    int refFd = -1;              // the test's own descriptor, for reference reads
+    QByteArray needle;           // searched for; its first occurrence is computed
+    qint64 searchFrom = 0;       // the search starts at this position's block
+    std::vector<qint64> jumps;   // positions to jump to besides the usual ones
+    bool squeezeOpen = false;    // the open runs out of descriptors
+    std::function<void()> afterOpen; // what happens to the file once it is open
+    std::function<void()> verifyAfter; // checks on the file once its window is gone
+};
+
+QByteArray shownBytes(const TMDIChild *w)
+{
+    QByteArray bytes;
+    if (w->HexImage)
+        for (int k = 0; k < w->HexImage->lineCount(); ++k)
+            bytes += w->HexImage->lineBytes(k);
+    return bytes;
+}
+
+// What the file holds now at offset: up to one block, read independently.
+QByteArray fileBytes(const Target &t, qint64 offset)
+{
+    QByteArray b(static_cast<int>(Block), '\0');
+    const ssize_t got = ::pread(t.refFd, b.data(), static_cast<size_t>(Block), static_cast<off_t>(offset));
+    b.resize(got > 0 ? static_cast<int>(got) : 0);
+    return b;
+}
+
+// The text view's rule, written plainly: Latin-1 up to the first zero byte;
+// CR LF and LF end a line. The memo then takes a lone CR as a line end too,
+// and a lone CR right before a line end as part of it.
+QString textOf(const QByteArray &bytes)
+{
+    const int end = bytes.indexOf('\0');
+    QString s = QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+// The memo's own characters, with its line ends written as LF.
+QString memoText(TTextMemo *memo)
+{
+    memo->text(); // fills a deferred page
+    QString s = memo->document()->toRawText();
+    s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    s.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return s;
+}
+
+// Holds every free descriptor while it lives, under a lowered soft limit, so
+// that the next open fails with EMFILE.
+class DescriptorSqueeze {
+public:
+    DescriptorSqueeze()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_old);
+        int highest = 0;
+        for (int fd = 0; fd < 4096; ++fd)
+            if (::fcntl(fd, F_GETFD) != -1)
+                highest = fd;
+        rlimit lowered = m_old;
+        lowered.rlim_cur = static_cast<rlim_t>(highest + 64);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        const int base = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (base < 0)
+            return;
+        m_held.push_back(base);
+        for (;;) {
+            const int fd = ::fcntl(base, F_DUPFD_CLOEXEC, 0);
+            if (fd < 0)
+                break;
+            m_held.push_back(fd);
+        }
+    }
+    ~DescriptorSqueeze()
+    {
+        for (int fd : m_held)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &m_old);
+    }
+    DescriptorSqueeze(const DescriptorSqueeze &) = delete;
+    DescriptorSqueeze &operator=(const DescriptorSqueeze &) = delete;
+
+private:
+    rlimit m_old{};
+    std::vector<int> m_held;
+};
+
+} // namespace
+
+class TestHostile : public QObject {
+    Q_OBJECT
+
+private:
+    Files files;
+    std::vector<int> ptys;
+    int fifoWriter = -1;
+
+    Target prepare(const QString &kind);
+
+    // The window of a name opened as the command line opens it: a new main
+    // window with the name in CommandLineFiles, opened when it is shown.
+    static TMainForm *openFromCommandLine(const Target &t)
+    {
+        CommandLineFiles = {t.name.toStdString()};
+        auto *form = new TMainForm;
+        if (t.squeezeOpen) {
+            DescriptorSqueeze squeeze;
+            form->show();
+        } else {
+            form->show();
+        }
+        return form;
+    }
+
+    static TMainForm *openWithOpenFile(const Target &t)
+    {
+        TMainForm *form = testsupport::newMainForm();
+        if (t.squeezeOpen) {
+            DescriptorSqueeze squeeze;
+            form->OpenFile(t.name);
+        } else {
+            form->OpenFile(t.name);
+        }
+        return form;
+    }
+
+    // The page shown is the file's block at the window's offset.
+    static void verifyPage(TMDIChild *w, const Target &t)
+    {
+        const qint64 offset = w->BlockOffset();
+        QCOMPARE(offset % Block, qint64(0));
+        QVERIFY(offset <= t.size);
+        const QByteArray expected = t.expect == Expect::Shown ? fileBytes(t, offset) : QByteArray();
+        QCOMPARE(w->Reader->bytesRead, int(expected.size()));
+        if (w->TextMode) {
+            QVERIFY(w->TextMemo);
+            QVERIFY(!w->HexImage);
+            QCOMPARE(memoText(w->TextMemo), textOf(expected));
+        } else {
+            QVERIFY(w->HexImage);
+            QVERIFY(!w->TextMemo);
+            QCOMPARE(shownBytes(w), expected);
+        }
+    }
+
+    // Pages down to the last block and up to block 0, jumping near each end
+    // first when the file is long.
+    static void pageToBothEnds(TMDIChild *w, const Target &t)
+    {
+        const qint64 last = t.size / Block;
+        if (last > 8) {
+            w->JumpToPosition((last - 3) * Block);
+            verifyPage(w, t);
+            QCOMPARE(w->BlockOffset(), (last - 3) * Block);
+        }
+        for (int steps = 0; w->PageDown(); ++steps) {
+            QVERIFY(steps < 8);
+            verifyPage(w, t);
+        }
+        QCOMPARE(w->BlockOffset(), last * Block);
+        const QByteArray before = shownBytes(w);
+        QVERIFY(!w->PageDown());
+        QCOMPARE(shownBytes(w), before);
+
+        if (last > 8) {
+            w->JumpToPosition(3 * Block);
+            verifyPage(w, t);
+        }
+        for (int steps = 0; w->PageUp(); ++steps) {
+            QVERIFY(steps < 8);
+            verifyPage(w, t);
+        }
+        QCOMPARE(w->BlockOffset(), qint64(0));
+        QVERIFY(!w->PageUp());
+    }
+
+    static void jumpAround(TMDIChild *w, const Target &t)
+    {
+        std::vector<qint64> positions = {0, 383, 384, t.size / 2, t.size - 1, t.size};
+        positions.insert(positions.end(), t.jumps.begin(), t.jumps.end());
+        for (qint64 p : positions) {
+            if (p < 0 || p > t.size)
+                continue;
+            w->JumpToPosition(p);
+            QCOMPARE(w->BlockOffset(), p / Block * Block);
+            verifyPage(w, t);
+        }
+        // Past the end: refused, the page stays.
+        const QByteArray before = shownBytes(w);
+        const qint64 offset = w->BlockOffset();
+        QVERIFY(!w->JumpToPosition(t.size + Block));
+        QVERIFY(!w->JumpToPosition(std::numeric_limits<int64_t>::max()));
+        QCOMPARE(w->BlockOffset(), offset);
+        QCOMPARE(shownBytes(w), before);
+    }
+
+    static void switchViews(TMDIChild *w, const Target &t)
+    {
+        w->SetTextMode(true);
+        verifyPage(w, t);
+        if (w->PageDown())
+            verifyPage(w, t);
+        w->JumpToPosition(t.size);
+        verifyPage(w, t);
+        w->JumpToPosition(0);
+        verifyPage(w, t);
+        w->SetTextMode(false);
+        verifyPage(w, t);
+    }
+
+    // The search reports the first occurrence at or after the start of the
+    // current block, found in the blocks as the reader reads them now.
+    static void search(TMDIChild *w, const Target &t)
+    {
+        w->JumpToPosition(t.searchFrom);
+        const qint64 start = w->BlockOffset();
+        const qint64 last = t.size / Block;
+        QByteArray bytes;
+        if (t.expect == Expect::Shown)
+            for (qint64 b = start / Block; b <= last; ++b)
+                bytes += fileBytes(t, b * Block);
+        const auto at = std::search(bytes.begin(), bytes.end(), t.needle.begin(), t.needle.end());
+        const qint64 found = t.needle.isEmpty() || at == bytes.end() ? -1 : start + (at - bytes.begin());
+
+        MessageCatcher catcher;
+        w->FindText(t.needle);
+        const QString expected = found < 0 ? QStringLiteral("Not found") : QStringLiteral("Found at: %1").arg(found);
+        QCOMPARE(catcher.messages(), QStringList{expected});
+        QCOMPARE(w->BlockOffset(), found < 0 ? last * Block : found / Block * Block);
+        verifyPage(w, t);
+    }
+
+    static void verifyEmptyWindow(TMainForm *form, TMDIChild *w)
+    {
+        QCOMPARE(w->Caption(), QByteArray("MDI Child"));
+        QVERIFY(!w->Reader);
+        QVERIFY(!w->PageDown());
+        QVERIFY(!w->PageUp());
+        QVERIFY(!w->JumpToPosition(0));
+        QVERIFY(!w->JumpToPosition(384));
+        QCOMPARE(w->BlockOffset(), qint64(0));
+        w->SetTextMode(true);
+        QVERIFY(!w->HexImage && !w->TextMemo);
+        w->SetTextMode(false);
+        MessageCatcher catcher;
+        w->FindText("x");
+        QVERIFY(catcher.messages().isEmpty());
+        QCOMPARE(form->PanelText(1), QString());
+        QCOMPARE(form->PanelText(3), QStringLiteral("0"));
+        QCOMPARE(form->lfichs->itemData(0).toByteArray(), QByteArray("MDI Child"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testsupport::initApplication();
+        // Fonts and glyphs loaded once, before any case squeezes descriptors.
+        delete testsupport::newMainForm();
+    }
+
+    void cleanupTestCase()
+    {
+        for (int fd : ptys)
+            ::close(fd);
+        if (fifoWriter >= 0)
+            ::close(fifoWriter);
+    }
+
+    void tour_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("commandLine");
+        const char *kinds[] = {
+            "empty", "384 bytes", "3 x 384 bytes", "1000 bytes", "sparse 5 GiB", "shrinks to 0",
+            "grows", "deleted", "fifo without writer", "fifo with writer", "/dev/zero", "/dev/null",
+            "tty", "directory", "through a file", "component too long", "longer than PATH_MAX",
+            "descriptors exhausted", "/proc size 0", "space", "tab", "line feed", "double quote",
+            "leading dash", "not UTF-8", "every odd byte",
+        };
+        for (const char *kind : kinds) {
+            QTest::addRow("%s, command line", kind) << QString::fromLatin1(kind) << true;
+            QTest::addRow("%s, OpenFile", kind) << QString::fromLatin1(kind) << false;
+        }
+    }
+
+    void tour()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, commandLine);
+        Target t = prepare(kind);
+        QVERIFY(!t.name.isEmpty());
+        const int descriptors = testsupport::openDescriptors();
+
+        TMainForm *form = commandLine ? openFromCommandLine(t) : openWithOpenFile(t);
+        QVERIFY(CommandLineFiles.empty());
+        QCOMPARE(form->MDIChildCount(), 1);
+        TMDIChild *w = form->ActiveMDIChild();
+        QVERIFY(w);
+
+        if (t.expect == Expect::NoFile) {
+            verifyEmptyWindow(form, w);
+        } else {
+            QCOMPARE(w->Caption(), t.name);
+            QCOMPARE(form->lfichs->itemData(0).toByteArray(), platform::ExtractFileName(t.name));
+            QVERIFY(w->Reader);
+            QCOMPARE(w->Reader->notOpen(), t.expect == Expect::NotOpen);
+            QCOMPARE(w->Reader->fileSize, t.size);
+            QCOMPARE(form->PanelText(1), platform::DisplayName(t.name));
+            QCOMPARE(form->PanelText(3), QString::number(t.size));
+            QCOMPARE(w->BlockOffset(), qint64(0));
+            verifyPage(w, t);
+            if (t.afterOpen)
+                t.afterOpen();
+            pageToBothEnds(w, t);
+            jumpAround(w, t);
+            switchViews(w, t);
+            search(w, t);
+            // A second reader on the name refuses what the window refused.
+            if (t.expect == Expect::Shown) {
+                fileRead again(t.name.toStdString());
+                QVERIFY(again.notOpen() == (::access(t.name.constData(), F_OK) != 0));
+            }
+        }
+
+        delete form;
+        QCOMPARE(testsupport::openDescriptors(), descriptors);
+        if (t.refFd >= 0)
+            ::close(t.refFd);
+        if (t.verifyAfter)
+            t.verifyAfter();
+    }
+
+    // The reader on its own refuses whatever is not a regular file, at once:
+    // a FIFO nobody writes to, devices, a terminal, a folder.
+    void readerRefusesNonRegular_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("fifo") << QByteArray("fifo");
+        QTest::newRow("/dev/zero") << QByteArray("/dev/zero");
+        QTest::newRow("/dev/null") << QByteArray("/dev/null");
+        QTest::newRow("/dev/tty") << QByteArray("/dev/tty");
+        QTest::newRow("directory") << QByteArray(".");
+    }
+
+    void readerRefusesNonRegular()
+    {
+        QFETCH(QByteArray, name);
+        if (name == "fifo") {
+            name = files.path("lonely fifo");
+            QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+        }
+        const int descriptors = testsupport::openDescriptors();
+        {
+            fileRead r(name.toStdString());
+            QVERIFY(r.notOpen());
+            QCOMPARE(r.fileSize, qint64(0));
+            QVERIFY(!r.goToBlock(0));
+            QCOMPARE(r.bytesRead, 0);
+        }
+        QCOMPARE(testsupport::openDescriptors(), descriptors);
+    }
+
+    // A regular file whose reads would wait for data (the kernel's message
+    // log): reading it never blocks, an empty block comes back instead. Run
+    // in a child process so that a wait shows as a failure, not a hang.
+    void readNeverWaits()
+    {
+        const char *name = "/proc/kmsg";
+        if (::access(name, R_OK) != 0)
+            QSKIP("no readable /proc/kmsg");
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            ::alarm(20);
+            fileRead r(name);
+            if (r.notOpen())
+                ::_exit(2);
+            // Drains what is there; once it is drained a read must come back empty.
+            for (int i = 0; i < 100000; ++i) {
+                r.goToBlock(0);
+                if (r.bytesRead == 0)
+                    ::_exit(0);
+            }
+            ::_exit(3);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY2(!WIFSIGNALED(status), "a read waited for data");
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+};
+
+Target TestHostile::prepare(const QString &kindText)
+{
+    const QByteArray kind = kindText.toLatin1();
+    Target t;
+    auto regular = [&](const QByteArray &name, const QByteArray &data) {
+        // Written byte for byte: the name need not be valid UTF-8.
+        t.name = files.path(name);
+        const int fd = ::open(t.name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, data.constData(), static_cast<size_t>(data.size())) != data.size())
+            qFatal("cannot write %s", t.name.constData());
+        ::close(fd);
+        t.size = data.size();
+        t.refFd = ::open(t.name.constData(), O_RDONLY | O_CLOEXEC);
+        t.needle = data.mid(data.size() * 2 / 3, 5);
+    };
+    auto pattern = [&](const QByteArray &name, qint64 size) {
+        QByteArray data(static_cast<int>(size), '\0');
+        for (qint64 i = 0; i < size; ++i)
+            data[static_cast<int>(i)] = testsupport::patternByte(i);
+        regular(name, data);
+    };
+
+    if (kind == "empty") {
+        regular("empty", QByteArray());
+        t.needle = "x";
+    } else if (kind == "384 bytes") {
+        pattern("one block", 384);
+    } else if (kind == "3 x 384 bytes") {
+        pattern("three blocks", 3 * 384);
+    } else if (kind == "1000 bytes") {
+        pattern("1000", 1000);
+    } else if (kind == "sparse 5 GiB") {
+        t.name = files.path("sparse");
+        t.size = 5 * (qint64(1) << 30) + 1000;
+        const int fd = ::open(t.name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::ftruncate(fd, static_cast<off_t>(t.size));
+        // Markers where 32-bit offsets would wrap, and near the end.
+        for (qint64 at : {(qint64(1) << 31) - 2, (qint64(1) << 32) - 1, t.size - 300, t.size - 5})
+            ::pwrite(fd, "MARK", 4, static_cast<off_t>(std::min(at, t.size - 4)));
+        ::close(fd);
+        t.refFd = ::open(t.name.constData(), O_RDONLY | O_CLOEXEC);
+        t.needle = "MARK";
+        t.searchFrom = t.size - 2000;
+        t.jumps = {(qint64(1) << 31) - 1, qint64(1) << 31, (qint64(1) << 32) - 1, qint64(1) << 32};
+    } else if (kind == "shrinks to 0") {
+        pattern("shrinking", 10 * 384 + 17);
+        const QByteArray name = t.name;
+        t.afterOpen = [name] { QVERIFY(::truncate(name.constData(), 0) == 0); };
+        t.needle = "\x07";
+    } else if (kind == "grows") {
+        pattern("growing", 1000);
+        const QByteArray name = t.name;
+        t.afterOpen = [name] {
+            QFile f(QFile::decodeName(name));
+            QVERIFY(f.open(QIODevice::Append));
+            QVERIFY(f.write(QByteArray(3000, 'g')) == 3000);
+        };
+        t.needle = "ggg"; // lies in the grown part of the last measured block
+    } else if (kind == "deleted") {
+        pattern("deleted", 5000);
+        const QByteArray name = t.name;
+        t.afterOpen = [name] { QVERIFY(::unlink(name.constData()) == 0); };
+    } else if (kind == "fifo without writer") {
+        t.name = files.path("fifo");
+        ::mkfifo(t.name.constData(), 0600);
+        t.expect = Expect::NoFile;
+    } else if (kind == "fifo with writer") {
+        t.name = files.path("fed fifo");
+        ::mkfifo(t.name.constData(), 0600);
+        const int fd = ::open(t.name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ::write(fd, "data", 4);
+        t.expect = Expect::NoFile;
+        // Nothing was taken from the FIFO.
+        t.verifyAfter = [fd] {
+            char buf[8] = {};
+            QCOMPARE(::read(fd, buf, sizeof buf), ssize_t(4));
+            QCOMPARE(QByteArray(buf, 4), QByteArray("data"));
+            ::close(fd);
+        };
+    } else if (kind == "/dev/zero" || kind == "/dev/null") {
+        t.name = kind;
+        t.expect = Expect::NoFile;
+    } else if (kind == "tty") {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) {
+            ptys.push_back(master); // kept open for the whole run: its slave name stays valid
+            t.name = ::ptsname(master);
+        } else {
+            t.name = "/dev/tty";
+        }
+        t.expect = Expect::NoFile;
+    } else if (kind == "directory") {
+        t.name = files.path("");
+        t.expect = Expect::NoFile;
+    } else if (kind == "through a file") {
+        t.name = files.make("plain", "x") + "/x"; // ENOTDIR
+        t.expect = Expect::NoFile;
+    } else if (kind == "component too long") {
+        t.name = files.path(QByteArray(NAME_MAX + 1, 'n')); // ENAMETOOLONG
+        t.expect = Expect::NoFile;
+    } else if (kind == "longer than PATH_MAX") {
+        QByteArray name = files.path("");
+        while (name.size() <= PATH_MAX)
+            name += "d/";
+        t.name = name + "f";
+        t.expect = Expect::NoFile;
+    } else if (kind == "descriptors exhausted") {
+        pattern("exhausted", 1000);
+        t.expect = Expect::NotOpen;
+        t.size = 0;
+        t.squeezeOpen = true;
+    } else if (kind == "/proc size 0") {
+        // Measured as 0 bytes, yet a read gives the command line's bytes.
+        t.name = "/proc/self/cmdline";
+        t.refFd = ::open(t.name.constData(), O_RDONLY | O_CLOEXEC);
+        t.needle = QFile::encodeName(QCoreApplication::applicationFilePath()).right(6);
+    } else if (kind == "space") {
+        pattern("with space", 700);
+    } else if (kind == "tab") {
+        pattern("with\ttab", 700);
+    } else if (kind == "line feed") {
+        pattern("with\nline feed", 700);
+    } else if (kind == "double quote") {
+        pattern("with \"quotes\"", 700);
+    } else if (kind == "leading dash") {
+        pattern("-x", 700);
+        t.name = "-x"; // relative, as typed
+        if (!QDir::setCurrent(QFile::decodeName(files.path(""))))
+            qFatal("cannot enter the test folder");
+    } else if (kind == "not UTF-8") {
+        pattern("\xff\xfe\x80 latin1 \xe9", 700);
+        // The temporary folder is removed through Qt, which cannot name it.
+        const QByteArray name = t.name;
+        t.verifyAfter = [name] { ::unlink(name.constData()); };
+    } else if (kind == "every odd byte") {
+        // Bytes that a text control might take for line or paragraph ends.
+        QByteArray data;
+        for (int b = 255; b >= 0; --b)
+            data += char(b);
+        data += QByteArray("\r\n\r\r\n\n\x0c\x0b\x85\xa0", 10).repeated(30);
+        regular("odd bytes", data);
+    }
+    return t;
+}
+
+QTEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
