@@ -1,0 +1,545 @@
+// Find (Ctrl+F) and Find Again (F3): the search dialog, what the search
+// reports and where it leaves the window, and a search that keeps running
+// while the user pages, jumps, switches views, searches again or closes
+// windows.
+
+#include "TestSupport.h"
+#include "gui/ChildWin.h"
+#include "gui/Main.h"
+#include "gui/PageViews.h"
+#include "gui/upetword.h"
+#include "gui/uPetLin.h"
+#include "platform/Platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using testsupport::Files;
+using testsupport::MessageCatcher;
+
+namespace {
+
+enum class Finish { Enter, ClickAcept, ClickCancel, Escape, CloseBox };
+
+// What a user does while a long search runs.
+enum class Interference {
+    PageUp,
+    PageDown,
+    GoTo,
+    SwitchView,
+    FindAgain,
+    FindOther,
+    SearchOtherWindow,
+    CloseWindow,
+    CloseAll,
+    Escape,
+};
+
+QByteArray dots(int size) { return QByteArray(size, '.'); }
+
+QByteArray placed(QByteArray data, int offset, const QByteArray &text)
+{
+    data.replace(offset, text.size(), text);
+    return data;
+}
+
+QString found(qint64 offset) { return QStringLiteral("Found at: ") + QString::number(offset); }
+const QString NotFound = QStringLiteral("Not found");
+
+// Types text into a line edit. Characters that have no key of their own
+// arrive as input-method text does.
+void typeText(QLineEdit *edit, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            edit->insert(QString(c));
+    }
+}
+
+QByteArray hexShown(const TMDIChild *w)
+{
+    QByteArray bytes;
+    for (int k = 0; w->HexImage && k < w->HexImage->lineCount(); ++k)
+        bytes += w->HexImage->lineBytes(k);
+    return bytes;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Finish)
+Q_DECLARE_METATYPE(Interference)
+
+class TestSearch : public QObject {
+    Q_OBJECT
+
+private:
+    Files files;
+    TMainForm *form = nullptr;
+
+    void activate()
+    {
+        // The offscreen platform does not hand the activation back to the
+        // main window when a dialog closes; a window manager would.
+        if (QApplication::activeWindow() != form) {
+            form->activateWindow();
+            if (!QTest::qWaitForWindowActive(form))
+                qWarning("main window not active");
+        }
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        activate();
+        QWidget *target = QApplication::focusWidget();
+        if (!target || target->window() != form)
+            target = form;
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    TMDIChild *open(const QByteArray &path)
+    {
+        TMDIChild *w = form->OpenFile(path);
+        if (!QTest::qWaitFor([&] { return form->ActiveMDIChild() == w; }, 2000))
+            qWarning("the new window did not become active");
+        return w;
+    }
+
+    // Answers the next search dialog: types text and finishes as asked.
+    static void answerSearch(const QString &text, Finish finish, bool *shown = nullptr)
+    {
+        testsupport::onNextModal([text, finish, shown](QWidget *modal) {
+            auto *d = qobject_cast<TSearch *>(modal);
+            if (!d)
+                return;
+            if (shown)
+                *shown = d->Edit1->text().isEmpty() && QApplication::focusWidget() == d->Edit1 && Search == d;
+            typeText(d->Edit1, text);
+            switch (finish) {
+            case Finish::Enter:
+                QTest::keyClick(d->Edit1, Qt::Key_Return);
+                break;
+            case Finish::ClickAcept:
+                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+                break;
+            case Finish::ClickCancel:
+                QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+                break;
+            case Finish::Escape:
+                QTest::keyClick(d->Edit1, Qt::Key_Escape);
+                break;
+            case Finish::CloseBox:
+                d->close();
+                break;
+            }
+        });
+    }
+
+    // Find through the dialog (Ctrl+F), typing text and pressing Enter.
+    void find(const QString &text, Finish finish = Finish::Enter)
+    {
+        bool shown = false;
+        answerSearch(text, finish, &shown);
+        press(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY2(shown, "the search dialog did not come up empty, focused and named Search");
+    }
+
+    // Where the window stands: block, position panel and the page shown.
+    void verifyOnBlock(TMDIChild *w, const QByteArray &content, qint64 block)
+    {
+        QCOMPARE(w->Reader->getBlockIndex(), block);
+        QCOMPARE(form->PanelText(2), QString::number(block * 384));
+        if (w->TextMode)
+            QVERIFY(w->TextMemo);
+        else
+            QCOMPARE(hexShown(w), content.mid(block * 384, 384));
+    }
+
+private slots:
+    void initTestCase() { testsupport::initApplication(); }
+
+    void init()
+    {
+        form = testsupport::newMainForm();
+        activate();
+    }
+
+    void cleanup()
+    {
+        delete form;
+        form = nullptr;
+    }
+
+    void results_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("startBlock");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("endBlock");
+
+        const QByteArray file2000 = placed(dots(2000), 1000, "needle");
+        QTest::newRow("offset 1000 from block 0") << file2000 << qint64(0) << "needle" << found(1000) << qint64(2);
+        QTest::newRow("match at byte 0 of the current block")
+            << placed(placed(dots(2000), 100, "needle"), 768, "needle") << qint64(2) << "needle" << found(768) << qint64(2);
+        QTest::newRow("lowest index wins") << placed(placed(dots(2000), 50, "ab"), 10, "ab") << qint64(0) << "ab" << found(10)
+                                           << qint64(0);
+        QTest::newRow("across a block boundary") << placed(dots(2000), 382, "WXYZ") << qint64(0) << "WXYZ" << found(382)
+                                                 << qint64(0);
+        QTest::newRow("begun before the current block") << placed(dots(2000), 382, "WXYZ") << qint64(1) << "WXYZ" << NotFound
+                                                        << qint64(5);
+        QTest::newRow("in the last, partial block") << placed(dots(1000), 990, "end!") << qint64(0) << "end!" << found(990)
+                                                    << qint64(2);
+        QTest::newRow("ending at the last byte") << placed(dots(1000), 996, "last") << qint64(0) << "last" << found(996)
+                                                 << qint64(2);
+        QTest::newRow("from the last block") << placed(dots(1000), 800, "needle") << qint64(2) << "needle" << found(800)
+                                             << qint64(2);
+        QTest::newRow("nothing in the last block") << placed(dots(1000), 100, "needle") << qint64(2) << "needle" << NotFound
+                                                   << qint64(2);
+        QTest::newRow("not found ends on the last block") << dots(2000) << qint64(0) << "needle" << NotFound << qint64(5);
+        QTest::newRow("empty file") << QByteArray() << qint64(0) << "needle" << NotFound << qint64(0);
+        QTest::newRow("size a multiple of the block") << dots(768) << qint64(0) << "needle" << NotFound << qint64(2);
+        QTest::newRow("abc does not find ABC") << placed(dots(1000), 10, "ABC") << qint64(0) << "abc" << NotFound << qint64(2);
+        QTest::newRow("empty text") << file2000 << qint64(0) << "" << NotFound << qint64(5);
+
+        QByteArray longText;
+        for (int i = 0; i < 500; ++i)
+            longText += char('a' + i % 26);
+        QTest::newRow("text longer than a block") << placed(dots(2000), 300, longText) << qint64(0)
+                                                  << QString::fromLatin1(longText) << found(300) << qint64(0);
+
+        const QByteArray spaced = placed(placed(dots(2000), 100, "a b"), 900, " a b ");
+        QTest::newRow("spaces are part of the text") << spaced << qint64(0) << " a b " << found(900) << qint64(2);
+        QTest::newRow("inner space only") << spaced << qint64(0) << "a b" << found(100) << qint64(0);
+
+        // A typed character of the single-byte range is one byte, as the
+        // text view shows it; others are searched as UTF-8.
+        const QByteArray accents = placed(placed(dots(2000), 200, "caf\xc3\xa9"), 500, "caf\xe9");
+        QTest::newRow("latin-1 character") << accents << qint64(0) << QStringLiteral("caf\u00e9") << found(500) << qint64(1);
+        QTest::newRow("beyond latin-1") << placed(dots(2000), 600, "\xe2\x82\xac") << qint64(0) << QStringLiteral("\u20ac")
+                                        << found(600) << qint64(1);
+    }
+
+    // Find from a block: one message box captioned "Pagra" with the result,
+    // and the window on the block that holds the match's first byte (or on
+    // the last block when nothing was found).
+    void results()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, startBlock);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(qint64, endBlock);
+        TMDIChild *w = open(files.make("data", content));
+        QVERIFY(w->JumpToBlock(startBlock));
+        MessageCatcher catcher;
+        const int beeps = platform::BeepCount();
+
+        find(typed);
+        QCOMPARE(catcher.messages(), QStringList{message});
+        QCOMPARE(catcher.captions(), QStringList{QStringLiteral("Pagra")});
+        QCOMPARE(platform::BeepCount(), beeps);
+        verifyOnBlock(w, content, endBlock);
+        QVERIFY(!w->Searching());
+        QCOMPARE(Search, nullptr);
+    }
+
+    // Find Again repeats the last text from the start of the current block:
+    // right after a match it reports the same offset.
+    void findAgain()
+    {
+        const QByteArray content = placed(dots(2000), 1000, "needle");
+        TMDIChild *w = open(files.make("again", content));
+        MessageCatcher catcher;
+        find(QStringLiteral("needle"));
+        press(Qt::Key_F3);
+        QCOMPARE(catcher.messages(), (QStringList{found(1000), found(1000)}));
+        verifyOnBlock(w, content, 2);
+
+        press(Qt::Key_PageDown);
+        press(Qt::Key_F3);
+        QCOMPARE(catcher.messages().size(), 3);
+        QCOMPARE(catcher.messages().last(), NotFound);
+        verifyOnBlock(w, content, 5);
+    }
+
+    // Before any Find, Find Again searches for the empty text.
+    void findAgainFirst()
+    {
+        TMDIChild *w = open(files.make("first", placed(dots(1000), 0, "x")));
+        QVERIFY(form->LastSearchText.isEmpty());
+        MessageCatcher catcher;
+        press(Qt::Key_F3);
+        QCOMPARE(catcher.messages(), QStringList{NotFound});
+        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
+    }
+
+    void cancelled_data()
+    {
+        QTest::addColumn<Finish>("finish");
+        QTest::newRow("Cancel") << Finish::ClickCancel;
+        QTest::newRow("Esc") << Finish::Escape;
+        QTest::newRow("close box") << Finish::CloseBox;
+    }
+
+    // A cancelled Find searches nothing and keeps the last text for F3.
+    void cancelled()
+    {
+        QFETCH(Finish, finish);
+        const QByteArray content = placed(dots(2000), 1000, "needle");
+        TMDIChild *w = open(files.make("cancel", content));
+        MessageCatcher catcher;
+        find(QStringLiteral("needle"), Finish::ClickAcept);
+        QCOMPARE(catcher.messages(), QStringList{found(1000)});
+        w->JumpToBlock(0);
+
+        find(QStringLiteral("zzz"), finish);
+        QCOMPARE(catcher.messages().size(), 1);
+        QCOMPARE(form->LastSearchText, QByteArray("needle"));
+        QCOMPARE(w->Reader->getBlockIndex(), qint64(0));
+
+        press(Qt::Key_F3);
+        QCOMPARE(catcher.messages(), (QStringList{found(1000), found(1000)}));
+    }
+
+    // "Acept" with the field empty stores the empty text and searches for it.
+    void emptyField()
+    {
+        TMDIChild *w = open(files.make("empty", placed(dots(1000), 10, "x")));
+        form->LastSearchText = "x";
+        MessageCatcher catcher;
+        find(QString(), Finish::ClickAcept);
+        QVERIFY(form->LastSearchText.isEmpty());
+        QCOMPARE(catcher.messages(), QStringList{NotFound});
+        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
+    }
+
+    // A search in the text view walks in the text view.
+    void textView()
+    {
+        const QByteArray content = placed(dots(2000), 1000, "needle");
+        TMDIChild *w = open(files.make("text", content));
+        press(Qt::Key_T, Qt::ControlModifier);
+        MessageCatcher catcher;
+        find(QStringLiteral("needle"));
+        QCOMPARE(catcher.messages(), QStringList{found(1000)});
+        QVERIFY(w->TextMode);
+        QVERIFY(!w->HexImage);
+        QCOMPARE(w->TextMemo->text(), QString::fromLatin1(content.mid(768, 384)));
+        QCOMPARE(form->PanelText(2), QStringLiteral("768"));
+    }
+
+    // No viewer: the commands are off, so their keys do nothing; run anyway,
+    // each only beeps.
+    void noViewer()
+    {
+        QCOMPARE(form->MDIChildCount(), 0);
+        MessageCatcher catcher;
+        bool dialogSeen = false;
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                dialogSeen = true;
+                modal->close();
+            }
+            checked = true;
+        });
+        const int beeps = platform::BeepCount();
+        press(Qt::Key_F, Qt::ControlModifier);
+        press(Qt::Key_F3);
+        QCOMPARE(platform::BeepCount(), beeps);
+        form->Buscar1Click();
+        QCOMPARE(platform::BeepCount(), beeps + 1);
+        form->Buscardenuevo1Click();
+        QCOMPARE(platform::BeepCount(), beeps + 2);
+        QTRY_VERIFY(checked);
+        QVERIFY(!dialogSeen);
+        QVERIFY(catcher.messages().isEmpty());
+    }
+
+    // A window without a file: the dialog comes, the search does nothing.
+    void windowWithoutFile()
+    {
+        TMDIChild *w = open(files.path("missing"));
+        QVERIFY(w && !w->Reader);
+        MessageCatcher catcher;
+        find(QStringLiteral("abc"));
+        QCOMPARE(form->LastSearchText, QByteArray("abc"));
+        press(Qt::Key_F3);
+        QVERIFY(catcher.messages().isEmpty());
+    }
+
+    void dialogTexts()
+    {
+        TSearch dialog(nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Search"));
+        QCOMPARE(dialog.Label1->text(), QStringLiteral("Please enter string to look for:"));
+        QCOMPARE(dialog.BitBtn1->text(), QStringLiteral("Acept"));
+        QCOMPARE(dialog.BitBtn2->text(), QStringLiteral("Cancel"));
+    }
+
+    void interference_data()
+    {
+        QTest::addColumn<Interference>("what");
+        QTest::newRow("page up") << Interference::PageUp;
+        QTest::newRow("page down") << Interference::PageDown;
+        QTest::newRow("go to") << Interference::GoTo;
+        QTest::newRow("switch views") << Interference::SwitchView;
+        QTest::newRow("find again in the same window") << Interference::FindAgain;
+        QTest::newRow("find another text in the same window") << Interference::FindOther;
+        QTest::newRow("search in another window") << Interference::SearchOtherWindow;
+        QTest::newRow("close the window") << Interference::CloseWindow;
+        QTest::newRow("close all") << Interference::CloseAll;
+        QTest::newRow("Esc") << Interference::Escape;
+    }
+
+    // A search through a large file while the user acts between its blocks:
+    // no crash, no message from a search that was interrupted, and every
+    // offset reported is a true first match.
+    void interference()
+    {
+        QFETCH(Interference, what);
+        static const QByteArray content = [] {
+            QByteArray data(24 << 20, '\0');
+            for (qsizetype i = 0; i < data.size(); ++i)
+                data[i] = char('a' + (i * 7 + i / 251) % 23);
+            return placed(data, data.size() - 10, "NEEDLE!");
+        }();
+        static const QByteArray path = files.make("large", content);
+        const qint64 needleAt = content.size() - 10;
+        QCOMPARE(content.indexOf("NEEDLE!"), needleAt);
+
+        TMDIChild *other = open(files.make("other", placed(dots(1000), 500, "NEEDLE!")));
+        TMDIChild *w = open(path);
+        QPointer<TMDIChild> watched(w);
+        QPointer<TMDIChild> otherWatched(other);
+        form->LastSearchText = "NEEDLE!";
+        MessageCatcher catcher;
+
+        // Acts once the search has walked a hundred blocks.
+        bool acted = false;
+        qint64 blockAtAction = -1;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!watched || !watched->Searching() || watched->Reader->getBlockIndex() < 100)
+                return;
+            poll.stop();
+            acted = true;
+            blockAtAction = watched->Reader->getBlockIndex();
+            switch (what) {
+            case Interference::PageUp:
+                press(Qt::Key_PageUp);
+                break;
+            case Interference::PageDown:
+                press(Qt::Key_PageDown);
+                break;
+            case Interference::GoTo:
+                testsupport::onNextModal([](QWidget *modal) {
+                    if (auto *d = qobject_cast<TPetLin *>(modal)) {
+                        QTest::keyClicks(d->Edit1, QStringLiteral("1"));
+                        QTest::keyClick(d->Edit1, Qt::Key_Return);
+                    }
+                });
+                press(Qt::Key_G, Qt::ControlModifier);
+                break;
+            case Interference::SwitchView:
+                press(Qt::Key_T, Qt::ControlModifier);
+                break;
+            case Interference::FindAgain:
+                press(Qt::Key_F3);
+                break;
+            case Interference::FindOther:
+                answerSearch(QStringLiteral("NOWHERE"), Finish::Enter);
+                press(Qt::Key_F, Qt::ControlModifier);
+                break;
+            case Interference::SearchOtherWindow:
+                form->MDIArea()->setActiveSubWindow(other);
+                press(Qt::Key_F3);
+                break;
+            case Interference::CloseWindow:
+                watched->close();
+                break;
+            case Interference::CloseAll:
+                form->Cerrartodo1->trigger();
+                break;
+            case Interference::Escape:
+                press(Qt::Key_Escape);
+                break;
+            }
+        });
+        activate();
+        poll.start();
+        press(Qt::Key_F3);
+        poll.stop();
+        QVERIFY2(acted, "the search ended before the timer could act");
+
+        QStringList expected;
+        qint64 block = -1; // where the window ends, if it stays
+        switch (what) {
+        case Interference::PageUp:
+            block = blockAtAction - 1;
+            break;
+        case Interference::PageDown:
+            block = blockAtAction + 1;
+            break;
+        case Interference::GoTo:
+            block = 0;
+            break;
+        case Interference::Escape:
+            block = blockAtAction;
+            break;
+        case Interference::SwitchView:
+        case Interference::FindAgain:
+            expected = {found(needleAt)};
+            block = needleAt / 384;
+            break;
+        case Interference::FindOther:
+            expected = {NotFound};
+            block = content.size() / 384;
+            break;
+        case Interference::SearchOtherWindow:
+            expected = {found(500), found(needleAt)};
+            block = needleAt / 384;
+            break;
+        case Interference::CloseWindow:
+        case Interference::CloseAll:
+            break;
+        }
+        QCOMPARE(catcher.messages(), expected);
+
+        if (block < 0) {
+            QTRY_VERIFY(watched.isNull());
+            if (what == Interference::CloseAll) {
+                QTRY_VERIFY(otherWatched.isNull());
+                QCOMPARE(form->MDIChildCount(), 0);
+            }
+        } else {
+            QVERIFY(watched);
+            QVERIFY(!w->Searching());
+            QCOMPARE(w->Reader->getBlockIndex(), block);
+            if (w->TextMode) {
+                QCOMPARE(what, Interference::SwitchView);
+                QCOMPARE(w->TextMemo->text(), QString::fromLatin1(content.mid(block * 384, 384)));
+            } else {
+                QCOMPARE(hexShown(w), content.mid(block * 384, 384));
+            }
+            if (form->ActiveMDIChild() == w)
+                QCOMPARE(form->PanelText(2), QString::number(block * 384));
+        }
+        QVERIFY(!form->StopSearch1->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
