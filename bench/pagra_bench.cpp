@@ -3,8 +3,10 @@
 // offscreen platform and prints one table, each figure beside a baseline
 // measured in the same run.
 //
-//   pagra_bench [--keep] [--search-file PATH] [--runs N]
+//   pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART]
 //
+// PART is one of open, paging, search, memory (for profiling one of them);
+// the rows of the other parts then show zeros.
 // The search walks a 1 GiB file of pseudo-random text (made in /tmp unless
 // --search-file names one; removed at the end unless --keep). Memory is
 // measured in child processes of this program (--memory FILE), one per file,
@@ -37,6 +39,7 @@
 #include <fcntl.h>
 #include <string.h> // memmem
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -282,7 +285,7 @@ double grepScan(const QByteArray &path)
 struct Figures {
     double openSmall = 0, openHuge = 0;
     double pageHex = 0, paintHex = 0, pageText = 0, paintText = 0;
-    double findMBs = 0, grepMBs = 0, memmemMBs = 0;
+    double findMBs = 0, findCpuMBs = 0, grepMBs = 0, memmemMBs = 0;
     double hwmSmall = 0, hwmHuge = 0, rssSmall = 0, rssHuge = 0; // MiB
     double firstWindow = 0, furtherWindow = 0, furtherWindowMax = 0; // MiB
 };
@@ -331,34 +334,48 @@ std::pair<double, double> measurePaging(TMDIChild *child, QWidget *page, int run
     return {median(pageTimes), median(paintTimes)};
 }
 
+// CPU time of this process, user and system, in ms.
+double cpuMs()
+{
+    rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval &t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// The baselines run in the same rounds as the search, so that a busy machine
+// slows all three alike.
 void measureSearch(TMainForm *form, const QByteArray &path, int runs, Figures &fig)
 {
     const double mb = static_cast<double>(SearchFileSize) / 1e6;
-    std::vector<double> memmemRates, grepRates, findRates;
+    std::vector<double> memmemRates, grepRates, findRates, findCpuRates;
     memmemScan(path); // into the page cache
-    for (int r = 0; r < runs; ++r) {
-        memmemRates.push_back(mb / (memmemScan(path) / 1000));
-        grepRates.push_back(mb / (grepScan(path) / 1000));
-    }
 
     auto [child, openMs] = openAndPaint(form, path);
     Q_UNUSED(openMs);
     for (int r = 0; r < runs; ++r) {
+        memmemRates.push_back(mb / (memmemScan(path) / 1000));
+        grepRates.push_back(mb / (grepScan(path) / 1000));
+
         child->JumpToBlock(0);
         settle();
         watcher->messages.clear();
+        const double cpu0 = cpuMs();
         const auto t0 = Clock::now();
         child->FindText(Needle);
+        const double cpu = cpuMs() - cpu0;
         if (watcher->messages != QStringList{QStringLiteral("Not found")})
             fail(QStringLiteral("the search ended with: ") + watcher->messages.join(QLatin1String(" | ")));
         if (child->Reader->getBlockIndex() != child->Reader->lastBlock())
             fail(QStringLiteral("the search stopped before the last block"));
         findRates.push_back(mb / (msBetween(t0, watcher->messageShown) / 1000));
+        findCpuRates.push_back(mb / (cpu / 1000));
     }
     closeWindow(child);
     fig.memmemMBs = median(memmemRates);
     fig.grepMBs = median(grepRates);
     fig.findMBs = median(findRates);
+    fig.findCpuMBs = median(findCpuRates);
 }
 
 // VmHWM and VmRSS of this process, in KiB.
@@ -467,6 +484,8 @@ void printTable(const Figures &f)
     row("Find, 1 GiB file in page cache", mbs(f.findMBs), mbs(f.grepMBs), "grep -c -F",
         ratio(f.findMBs, f.grepMBs), ">= 1000 MB/s", f.findMBs >= 1000);
     row("", QString(), mbs(f.memmemMBs), "memmem, 1 MiB reads", ratio(f.findMBs, f.memmemMBs), "", true);
+    row("Find, per second of CPU time", mbs(f.findCpuMBs), QString(), "", QString(), ">= 250 MB/s",
+        f.findCpuMBs >= 250);
     row("peak RSS, one window, 16 GiB file", mib(f.hwmHuge), mib(f.hwmSmall), "same, 1 KiB file",
         mib(f.hwmHuge - f.hwmSmall), "difference < 1 MiB", std::abs(f.hwmHuge - f.hwmSmall) < 1);
     row("RSS, one window, 16 GiB file", mib(f.rssHuge), mib(f.rssSmall), "same, 1 KiB file",
@@ -497,6 +516,7 @@ int main(int argc, char **argv)
 
     bool keep = false;
     int runs = 5;
+    QString only;
     QByteArray searchFile = "/tmp/pagra-bench-1GiB.txt";
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--keep"))
@@ -505,22 +525,27 @@ int main(int argc, char **argv)
             searchFile = QFile::encodeName(args[++i]);
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = qMax(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            only = args[++i];
         else
-            fail(QStringLiteral("usage: pagra_bench [--keep] [--search-file PATH] [--runs N]"));
+            fail(QStringLiteral("usage: pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART]"));
     }
+    auto part = [&only](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
 
     QTemporaryDir dir;
     if (!dir.isValid())
         fail(QStringLiteral("no temporary folder"));
     const QByteArray small = makeSmallFile(dir);
     const QByteArray huge = makeSparseFile(dir, HugeFileSize);
-    makeSearchFile(searchFile, SearchFileSize);
+    if (part("paging") || part("search"))
+        makeSearchFile(searchFile, SearchFileSize);
 
     Figures fig;
     TMainForm *form = newMainForm();
-    measureOpen(form, small, huge, 20 * runs, fig);
+    if (part("open"))
+        measureOpen(form, small, huge, 20 * runs, fig);
 
-    {
+    if (part("paging")) {
         auto [child, openMs] = openAndPaint(form, searchFile);
         Q_UNUSED(openMs);
         settle();
@@ -533,11 +558,13 @@ int main(int argc, char **argv)
         closeWindow(child);
     }
 
-    measureSearch(form, searchFile, runs, fig);
+    if (part("search"))
+        measureSearch(form, searchFile, runs, fig);
     delete form;
     settle();
 
-    measureMemory(small, huge, qMax(1, runs / 2), fig);
+    if (part("memory"))
+        measureMemory(small, huge, qMax(1, runs / 2), fig);
 
     if (!keep)
         QFile::remove(QFile::decodeName(searchFile));

@@ -18,6 +18,19 @@ constexpr int DesignedClientWidth = 379;
 constexpr int DesignedClientHeight = 278;
 // While a search runs, pending events run at least this often.
 constexpr auto EventInterval = std::chrono::milliseconds(10);
+constexpr int64_t ClockStride = 8;
+
+// The hex page's font, built once: a search prepares the page for every
+// block it passes, and building a font costs more than reading the block.
+const QFont &hexPageFont()
+{
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Courier New"));
+        f.setPointSize(10);
+        return f;
+    }();
+    return font;
+}
 } // namespace
 
 TMDIChild::TMDIChild(QWidget *owner)
@@ -184,10 +197,8 @@ void TMDIChild::PrepareHexImage()
     }
 
     HexImage->clearPage();
-    QFont font(QStringLiteral("Courier New"));
-    font.setPointSize(10);
-    if (HexImage->font() != font)
-        HexImage->setFont(font);
+    if (HexImage->font() != hexPageFont())
+        HexImage->setFont(hexPageFont());
 }
 
 void TMDIChild::DrawHexLine(const unsigned char *data, int remaining)
@@ -286,8 +297,9 @@ void TMDIChild::FindText(const QByteArray &text)
             break;
         ++k;
         const unsigned moves = m_moves;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastEvents >= EventInterval) {
+        // A block takes well under a microsecond: the clock is read every
+        // few blocks only.
+        if (k % ClockStride == 0 && std::chrono::steady_clock::now() - lastEvents >= EventInterval) {
             flushDisplay();
             platform::ProcessMessages();
             if (interrupted() || m_moves != moves || Reader->getBlockIndex() != k) {

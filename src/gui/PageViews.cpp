@@ -127,9 +127,11 @@ void THexImage::setLine(int k, const unsigned char *data, int count)
 {
     if (k < 0)
         return;
-    if (static_cast<size_t>(k) >= m_lines.size())
-        m_lines.resize(static_cast<size_t>(k) + 1);
-    Line &line = m_lines[static_cast<size_t>(k)];
+    const auto index = static_cast<size_t>(k);
+    // Pages are drawn top down: the next line is appended.
+    if (index > m_lines.size())
+        m_lines.resize(index);
+    Line &line = index == m_lines.size() ? m_lines.emplace_back() : m_lines[index];
     line.count = qBound(0, count, 16);
     std::memcpy(line.bytes.data(), data, static_cast<size_t>(line.count));
     pageChanged();
