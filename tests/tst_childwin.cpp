@@ -7,6 +7,7 @@
 #include "gui/Main.h"
 #include "gui/PageViews.h"
 #include "gui/StatusPanels.h"
+#include "platform/Platform.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -178,9 +179,12 @@ private slots:
         const QByteArray before = shownBytes(w);
         const THexImage *image = w->HexImage;
         const int bytesBefore = w->Reader->bytesRead;
+        const int beeps = platform::BeepCount();
         markPositionPanel();
 
         const unsigned char *data = apply(w, move, arg);
+
+        QCOMPARE(platform::BeepCount(), beeps); // refusals are silent too
 
         QCOMPARE(w->HexImage, image);
         QVERIFY(!w->TextMemo);
