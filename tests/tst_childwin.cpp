@@ -145,7 +145,8 @@ private slots:
         QTest::newRow("1000 position 384") << qint64(1000) << qint64(0) << Move::Position << qint64(384) << qint64(1);
         QTest::newRow("1000 position 767") << qint64(1000) << qint64(0) << Move::Position << qint64(767) << qint64(1);
         QTest::newRow("1000 position size") << qint64(1000) << qint64(0) << Move::Position << qint64(1000) << qint64(2);
-        QTest::newRow("1000 position 1152") << qint64(1000) << qint64(1) << Move::Position << qint64(1152) << qint64(-1);
+        QTest::newRow("1000 position 1152")
+            << qint64(1000) << qint64(1) << Move::Position << qint64(1152) << qint64(-1);
         // 768 bytes: two full blocks and an empty block 2.
         QTest::newRow("768 down 1->2") << qint64(768) << qint64(1) << Move::Down << qint64(0) << qint64(2);
         QTest::newRow("768 down at empty last") << qint64(768) << qint64(2) << Move::Down << qint64(0) << qint64(-1);

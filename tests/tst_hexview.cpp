@@ -19,8 +19,14 @@ namespace {
 
 const QRgb Silver = qRgb(192, 192, 192);
 
-QByteArray hexText(unsigned char b) { return QByteArray::number(b, 16).rightJustified(2, '0'); }
-QByteArray charText(unsigned char b) { return QByteArray(1, b >= 0x20 && b <= 0x7e ? char(b) : '.'); }
+QByteArray hexText(unsigned char b)
+{
+    return QByteArray::number(b, 16).rightJustified(2, '0');
+}
+QByteArray charText(unsigned char b)
+{
+    return QByteArray(1, b >= 0x20 && b <= 0x7e ? char(b) : '.');
+}
 
 // The font the page is meant to be drawn in, built here rather than taken
 // from the view.
@@ -31,9 +37,18 @@ QFont pageFont()
     return font;
 }
 
-int hexX(int i) { return 20 + 20 * i; }
-int charX(int i) { return 380 + 10 * i; }
-int lineY(int k) { return 15 + 15 * k; }
+int hexX(int i)
+{
+    return 20 + 20 * i;
+}
+int charX(int i)
+{
+    return 380 + 10 * i;
+}
+int lineY(int k)
+{
+    return 15 + 15 * k;
+}
 
 // The cell a text covers with its top-left corner at (x, y).
 QRect cell(int x, int y, const QByteArray &text)
@@ -77,9 +92,15 @@ QImage referencePage(const QImage &like, const QColor &ink, const QByteArray &by
     return image;
 }
 
-QImage grabPage(const TMDIChild *w) { return w->HexImage->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage grabPage(const TMDIChild *w)
+{
+    return w->HexImage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
-QColor inkOf(const TMDIChild *w) { return w->HexImage->palette().color(QPalette::WindowText); }
+QColor inkOf(const TMDIChild *w)
+{
+    return w->HexImage->palette().color(QPalette::WindowText);
+}
 
 // A rectangle in the page's logical pixels, in the image's own pixels.
 QRect devicePixels(const QImage &image, const QRect &logical)
@@ -132,8 +153,8 @@ private slots:
     {
         TMDIChild *w = form->OpenFile(patternFile(10));
         const QFontInfo info(w->HexImage->font());
-        QVERIFY2(QStringList({"Courier New", "Liberation Mono", "Cousine"}).contains(info.family()),
-                 qPrintable(info.family()));
+        QVERIFY2(QStringList({ "Courier New", "Liberation Mono", "Cousine" }).contains(info.family()),
+            qPrintable(info.family()));
         QCOMPARE(info.pointSize(), 10);
         QVERIFY(info.fixedPitch());
         const QFontMetrics fm(w->HexImage->font());
@@ -266,7 +287,7 @@ private slots:
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("pages"), QStringLiteral("bytes")});
+        run.start(QCoreApplication::applicationFilePath(), { QStringLiteral("pages"), QStringLiteral("bytes") });
         QVERIFY(run.waitForFinished(120000));
         const QByteArray output = run.readAll();
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());
