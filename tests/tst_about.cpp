@@ -1,0 +1,184 @@
+// The About box: its texts, "Well, all right!" (Enter, the close box) closes
+// it, "Ah, no!" (and Esc) ends the program at once with status 0. The
+// endings run in a child process: this test program started again with
+// PAGRA_ABOUT_CHILD naming what to do.
+
+#include "TestSupport.h"
+#include "gui/Main.h"
+#include "gui/about.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char *const ChildVariable = "PAGRA_ABOUT_CHILD";
+const char *const Showing = "showing the About box";
+const char *const Returned = "returned from the About box";
+
+void say(const char *line)
+{
+    std::puts(line);
+    std::fflush(stdout);
+}
+
+// In the child: ends the box the way named, from a timer once it is shown.
+void endBoxWith(const QByteArray &how)
+{
+    testsupport::onNextModal([how](QWidget *modal) {
+        auto *box = qobject_cast<TAboutBox *>(modal);
+        if (!box)
+            return;
+        if (how == "escape") {
+            // Keys go to the active window.
+            if (!QTest::qWaitForWindowActive(box))
+                say("the About box did not become active");
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : box, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(box->BitBtn1, Qt::LeftButton);
+        }
+        // Still here: the box did not end the program.
+        box->close();
+    });
+}
+
+// The child's run: one scenario, then an exit status the parent rejects.
+[[noreturn]] void runChild(const QByteArray &scenario)
+{
+    testsupport::initApplication();
+    testsupport::Files files;
+    if (scenario == "at start") {
+        // No names on the command line: the main window's constructor shows
+        // the box before the window is ever shown.
+        CommandLineFiles.clear();
+        endBoxWith("button");
+        say(Showing);
+        auto *form = new TMainForm;
+        say(Returned);
+        form->show();
+    } else {
+        TMainForm *form = testsupport::newMainForm();
+        form->OpenFile(files.make("open", "a file that stays open"));
+        form->OpenFile(files.make("another", "and another"));
+        endBoxWith(scenario);
+        say(Showing);
+        form->HelpAbout1->trigger();
+        say(Returned);
+    }
+    std::_Exit(3);
+}
+
+} // namespace
+
+class TestAbout : public QObject {
+    Q_OBJECT
+
+private:
+    TMainForm *form = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        const QByteArray scenario = qgetenv(ChildVariable);
+        if (!scenario.isEmpty())
+            runChild(scenario);
+        testsupport::initApplication();
+        form = testsupport::newMainForm();
+    }
+
+    void cleanupTestCase() { delete form; }
+
+    void texts()
+    {
+        TAboutBox box(form);
+        QCOMPARE(box.windowTitle(), QStringLiteral("About ... Pagra"));
+        QCOMPARE(box.ProductName->text(), QStringLiteral("Pagra for files of any length"));
+        QCOMPARE(box.Version->text(), QStringLiteral("Version 1.00"));
+        QCOMPARE(box.Comments->text(), QStringLiteral("March 2002"));
+        QCOMPARE(box.OKButton->text(), QStringLiteral("Well, all right!"));
+        QCOMPARE(box.BitBtn1->text(), QStringLiteral("Ah, no!"));
+        QVERIFY(!box.ProgramIcon->pixmap().isNull());
+        QVERIFY(!box.Notice1->text().isEmpty());
+        QVERIFY(!box.Notice2->text().isEmpty());
+    }
+
+    void closes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("click Well, all right!") << "click";
+        QTest::newRow("close box") << "close";
+    }
+
+    // Enter (the focus starts on "Well, all right!"), a click on it and the
+    // close box all close the box; the Help command then returns.
+    void closes()
+    {
+        QFETCH(QString, how);
+        bool shown = false;
+        bool okFocused = false;
+        bool pointerSet = false;
+        testsupport::onNextModal([&](QWidget *modal) {
+            auto *box = qobject_cast<TAboutBox *>(modal);
+            if (!box)
+                return;
+            shown = true;
+            if (!QTest::qWaitForWindowActive(box)) {
+                box->close();
+                return;
+            }
+            okFocused = QApplication::focusWidget() == box->OKButton;
+            pointerSet = AboutBox == box;
+            if (how == QLatin1String("enter"))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else if (how == QLatin1String("click"))
+                QTest::mouseClick(box->OKButton, Qt::LeftButton);
+            else
+                box->close();
+        });
+        form->HelpAbout1->trigger();
+        QVERIFY(shown);
+        QVERIFY(okFocused);
+        QVERIFY(pointerSet);
+        QCOMPARE(AboutBox, nullptr);
+        QVERIFY(form->isVisible());
+    }
+
+    void endsProgram_data()
+    {
+        QTest::addColumn<QByteArray>("scenario");
+        QTest::newRow("Ah, no! with files open") << QByteArray("button");
+        QTest::newRow("Esc with files open") << QByteArray("escape");
+        QTest::newRow("Ah, no! at start") << QByteArray("at start");
+    }
+
+    // "Ah, no!" and Esc end the program there and then, with status 0.
+    void endsProgram()
+    {
+        QFETCH(QByteArray, scenario);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(ChildVariable), QString::fromLatin1(scenario));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray out = child.readAllStandardOutput();
+        QVERIFY2(out.contains(Showing), out.constData());
+        QVERIFY2(!out.contains(Returned), out.constData());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"
