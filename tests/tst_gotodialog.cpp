@@ -24,7 +24,7 @@ using testsupport::patternByte;
 namespace {
 
 // How the user ends the dialog after typing.
-enum class Finish { Enter, ClickAcept, ClickCancel, Escape, CloseBox };
+enum class Finish { Enter, ClickAcept, ClickCancel, Escape, CloseBox, Hidden };
 
 // What happened in the dialog.
 struct Outcome {
@@ -64,6 +64,9 @@ void answerNext(const QString &text, Finish finish, Outcome &out)
             break;
         case Finish::CloseBox:
             d->close();
+            break;
+        case Finish::Hidden:
+            d->hide();
             break;
         }
         out.beeps = platform::BeepCount() - before;
@@ -201,10 +204,11 @@ private slots:
         QTest::newRow("click Cancel") << Finish::ClickCancel << qint64(-1);
         QTest::newRow("Esc") << Finish::Escape << qint64(-1);
         QTest::newRow("close box") << Finish::CloseBox << qint64(-1);
+        QTest::newRow("gone without an answer") << Finish::Hidden << qint64(-1);
     }
 
-    // With a valid number typed: Enter and "Acept" accept it; "Cancel", Esc
-    // and the close box give -1.
+    // With a valid number typed: Enter and "Acept" accept it; "Cancel", Esc,
+    // the close box and a dialog hidden without an answer give -1.
     void finishes()
     {
         QFETCH(Finish, finish);

@@ -48,7 +48,9 @@ TPetLin::TPetLin(QWidget *owner, int64_t maxPosition)
 
 int64_t TPetLin::ShowModal()
 {
-    m_result = 0;
+    // A dialog that goes away without an answer (hidden, or its event loop
+    // ended from outside) jumps nowhere.
+    m_result = -1;
     exec();
     return m_result;
 }
