@@ -174,6 +174,7 @@ void TMDIChild::ShowHex(const unsigned char *data, int count)
         m_layout->addWidget(HexImage);
     }
     PrepareHexImage();
+    HexImage->setPageOffset(BlockOffset());
     HexLine = 0;
     if (data)
         for (const unsigned char *p = data; p < data + count; p += hexpage::BytesPerLine)
@@ -228,6 +229,7 @@ void TMDIChild::ShowText(const unsigned char *data, int count)
         if (MainForm)
             MainForm->WatchTextControl(TextMemo);
     }
+    TextMemo->setPageOffset(BlockOffset());
     TextMemo->showBytes(data, m_searchDepth > 0);
     if (!TextMemo->isVisible())
         TextMemo->show();

@@ -374,6 +374,12 @@ void TMainForm::createToolBars()
     lfichs = new QComboBox(files);
     lfichs->setObjectName(QStringLiteral("lfichs"));
     lfichs->setAccessibleName(QStringLiteral("Open files"));
+    // Screen readers on Linux hear the text of a combo box (and the current
+    // tab of a tab bar) as its name, and what it is from its label.
+    auto *lfichsLabel = new QLabel(QStringLiteral("Open files"), files);
+    lfichsLabel->setObjectName(QStringLiteral("lfichsLabel"));
+    lfichsLabel->setBuddy(lfichs);
+    lfichsLabel->hide();
     lfichs->setEditable(true);
     lfichs->setInsertPolicy(QComboBox::NoInsert);
     lfichs->setMaxVisibleItems(8);
@@ -392,6 +398,10 @@ void TMainForm::createToolBars()
     tabs = new QTabBar(files);
     tabs->setObjectName(QStringLiteral("tabs"));
     tabs->setAccessibleName(QStringLiteral("Open file tabs"));
+    auto *tabsLabel = new QLabel(QStringLiteral("Open file tabs"), files); // as lfichsLabel
+    tabsLabel->setObjectName(QStringLiteral("tabsLabel"));
+    tabsLabel->setBuddy(tabs);
+    tabsLabel->hide();
     tabs->setGeometry(145, 2, 240, 22);
     tabs->setExpanding(false);
     tabs->setUsesScrollButtons(true);

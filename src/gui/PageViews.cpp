@@ -1,5 +1,6 @@
 #include "PageViews.h"
 
+#include "PageAccessibility.h"
 #include "core/HexFormat.h"
 
 #include <QAccessible>
@@ -7,12 +8,16 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 namespace {
+
+// The least time between two reports of a new page to assistive technology.
+constexpr qint64 AnnounceInterval = 100; // ms
 
 // One opaque text cell: the text drawn on silver, and where its pixels lie
 // relative to the text's top-left corner.
@@ -115,6 +120,7 @@ THexImage::THexImage(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     m_lines.reserve(24);
+    installPageAccessibility();
 }
 
 void THexImage::clearPage()
@@ -162,6 +168,30 @@ void THexImage::pageChanged()
     if (!m_updatePending) {
         m_updatePending = true;
         update();
+    }
+    if (!m_announcePending && QAccessible::isActive()) {
+        m_announcePending = true;
+        const qint64 since = m_lastAnnounce.isValid() ? m_lastAnnounce.elapsed() : AnnounceInterval;
+        QTimer::singleShot(int(qMax<qint64>(0, AnnounceInterval - since)), this, &THexImage::announcePage);
+    }
+}
+
+void THexImage::announcePage()
+{
+    m_announcePending = false;
+    m_lastAnnounce.start();
+    if (!QAccessible::isActive())
+        return;
+    if (m_announcedOffset != m_pageOffset) {
+        m_announcedOffset = m_pageOffset;
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+    QString text = pageText();
+    if (text != m_announcedText) {
+        QAccessibleTextUpdateEvent changed(this, 0, m_announcedText, text);
+        m_announcedText = std::move(text);
+        QAccessible::updateAccessibility(&changed);
     }
 }
 
@@ -228,6 +258,10 @@ void TTextMemo::flush()
     m_dirty = false;
     setPlainText(m_pending);
     m_pending.clear();
+    if (m_shownOffset != m_pendingOffset) {
+        m_shownOffset = m_pendingOffset;
+        setAccessibleName(pageAccessibleName(m_shownOffset));
+    }
 }
 
 QString TTextMemo::text()

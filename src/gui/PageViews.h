@@ -2,6 +2,7 @@
 // The two controls a viewer window shows a block in: the hex page (an image
 // of up to 24 lines of 16 bytes) and the read-only text memo.
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -28,6 +29,10 @@ public:
     QByteArray lineBytes(int k) const;
     // The page as text, one line per drawn line (for assistive technology).
     QString pageText() const;
+    // The offset of the block on the page, which names it to assistive
+    // technology.
+    void setPageOffset(qint64 offset) { m_pageOffset = offset; }
+    qint64 pageOffset() const { return m_pageOffset; }
 
     QSize sizeHint() const override { return {570, 420}; }
 
@@ -41,8 +46,16 @@ private:
     };
     std::vector<Line> m_lines;
     bool m_updatePending = false;
+    qint64 m_pageOffset = 0;
+    // Assistive technology hears of the page at most once per event-loop
+    // turn and AnnounceInterval, however many pages were shown meanwhile.
+    bool m_announcePending = false;
+    QElapsedTimer m_lastAnnounce;
+    qint64 m_announcedOffset = -1;
+    QString m_announcedText;
 
     void pageChanged();
+    void announcePage();
 };
 
 // The text view: a read-only memo in which a block shows as text.
@@ -56,6 +69,9 @@ public:
     // many blocks fills it once per frame.
     void showBytes(const unsigned char *data, bool defer = false);
     void flush();
+    // The offset of the block shown next, which names the memo to assistive
+    // technology once it shows that block.
+    void setPageOffset(qint64 offset) { m_pendingOffset = offset; }
 
     // What the memo shows once filled.
     QString text();
@@ -66,6 +82,8 @@ protected:
 private:
     QString m_pending;
     bool m_dirty = false;
+    qint64 m_pendingOffset = 0;
+    qint64 m_shownOffset = -1;
 };
 
 // Turns a block's bytes (up to the first zero) into the memo's text: each

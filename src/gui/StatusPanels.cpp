@@ -5,7 +5,14 @@
 
 namespace {
 const char *const panelNames[TStatusPanels::Count] = {"Hint", "File name", "Block offset", "File size"};
+
+// A listener hears what a panel holds and then its text: "Block offset: 768".
+QString panelAccessibleName(int index, const QString &text)
+{
+    const QString what = QString::fromLatin1(panelNames[index]);
+    return text.isEmpty() ? what : what + QLatin1String(": ") + text;
 }
+} // namespace
 
 TStatusPanels::TStatusPanels(QWidget *parent)
     : QStatusBar(parent)
@@ -20,7 +27,7 @@ TStatusPanels::TStatusPanels(QWidget *parent)
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setTextFormat(Qt::PlainText);
-        label->setAccessibleName(QString::fromLatin1(panelNames[i]));
+        label->setAccessibleName(panelAccessibleName(i, QString()));
         m_labels[static_cast<size_t>(i)] = label;
     }
     m_row->installEventFilter(this);
@@ -37,8 +44,10 @@ bool TStatusPanels::eventFilter(QObject *watched, QEvent *event)
 void TStatusPanels::setPanelText(int index, const QString &text)
 {
     QLabel *label = m_labels[static_cast<size_t>(index)];
-    if (label->text() != text)
+    if (label->text() != text) {
         label->setText(text);
+        label->setAccessibleName(panelAccessibleName(index, text));
+    }
 }
 
 QString TStatusPanels::panelText(int index) const { return m_labels[static_cast<size_t>(index)]->text(); }

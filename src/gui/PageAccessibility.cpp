@@ -1,0 +1,162 @@
+#include "PageAccessibility.h"
+
+#include "PageViews.h"
+#include "core/HexFormat.h"
+
+#include <QFontMetrics>
+
+namespace {
+
+// Characters in the text of a line of count bytes: "xx xx ... xx  ab...".
+int lineLength(int count) { return count > 0 ? 4 * count + 1 : 0; }
+
+QAccessibleInterface *pageViewFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("THexImage") && object && object->isWidgetType())
+        return new THexImageAccessible(static_cast<THexImage *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+QString pageAccessibleName(qint64 offset) { return QStringLiteral("Offset %1").arg(offset); }
+
+void installPageAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(pageViewFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+THexImageAccessible::THexImageAccessible(THexImage *image)
+    : QAccessibleWidget(image, QAccessible::EditableText)
+{
+}
+
+THexImage *THexImageAccessible::image() const { return static_cast<THexImage *>(widget()); }
+
+QAccessible::State THexImageAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = true;
+    s.multiLine = true;
+    s.editable = false;
+    return s;
+}
+
+QString THexImageAccessible::text(QAccessible::Text t) const
+{
+    switch (t) {
+    case QAccessible::Name:
+        if (!widget()->accessibleName().isEmpty())
+            return widget()->accessibleName();
+        return pageAccessibleName(image()->pageOffset());
+    case QAccessible::Description:
+        if (!widget()->accessibleDescription().isEmpty())
+            return widget()->accessibleDescription();
+        return QStringLiteral("Hex view");
+    default:
+        return QAccessibleWidget::text(t);
+    }
+}
+
+void *THexImageAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+void THexImageAccessible::selection(int, int *startOffset, int *endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = 0;
+}
+
+QString THexImageAccessible::text(int startOffset, int endOffset) const
+{
+    const QString all = image()->pageText();
+    startOffset = qBound(0, startOffset, int(all.size()));
+    if (endOffset < 0 || endOffset > all.size())
+        endOffset = int(all.size());
+    if (endOffset <= startOffset)
+        return {};
+    return all.mid(startOffset, endOffset - startOffset);
+}
+
+int THexImageAccessible::characterCount() const
+{
+    int n = 0;
+    for (int k = 0; k < image()->lineCount(); ++k)
+        n += (k ? 1 : 0) + lineLength(int(image()->lineBytes(k).size()));
+    return n;
+}
+
+QRect THexImageAccessible::cellRect(int k, int col) const
+{
+    const int count = int(image()->lineBytes(k).size());
+    const QFontMetrics fm(image()->font());
+    const int advance = fm.horizontalAdvance(QLatin1Char('0'));
+    const int y = hexpage::lineY(k);
+    auto cell = [&](int x, int w) { return QRect(x, y, qMax(w, 1), fm.height()); };
+    if (count <= 0)
+        return cell(hexpage::hexX(0), advance);
+    const int hexEnd = 3 * count - 1; // the first of the two spaces
+    if (col < hexEnd) {
+        const int i = col / 3;
+        const int digit = col % 3;
+        const int x = hexpage::hexX(i) + digit * advance;
+        return cell(x, digit < 2 ? advance : hexpage::hexX(i + 1) - x);
+    }
+    if (col <= hexEnd + 1) {
+        // The gap between the last hex text and the first character.
+        const int from = hexpage::hexX(count - 1) + 2 * advance;
+        const int half = (hexpage::charX(0) - from) / 2;
+        return col == hexEnd ? cell(from, half) : cell(from + half, hexpage::charX(0) - from - half);
+    }
+    const int i = qMin(col - hexEnd - 2, count); // past the end: the line's end
+    return cell(hexpage::charX(i), advance);
+}
+
+QRect THexImageAccessible::characterRect(int offset) const
+{
+    if (offset < 0)
+        return {};
+    int start = 0;
+    for (int k = 0; k < image()->lineCount(); ++k) {
+        const int length = lineLength(int(image()->lineBytes(k).size()));
+        if (offset <= start + length)
+            return cellRect(k, offset - start).translated(widget()->mapToGlobal(QPoint(0, 0)));
+        start += length + 1;
+    }
+    return {};
+}
+
+int THexImageAccessible::offsetAtPoint(const QPoint &point) const
+{
+    const QPoint p = widget()->mapFromGlobal(point);
+    int start = 0;
+    for (int k = 0; k < image()->lineCount(); ++k) {
+        const int length = lineLength(int(image()->lineBytes(k).size()));
+        for (int col = 0; col < length; ++col)
+            if (cellRect(k, col).contains(p))
+                return start + col;
+        start += length + 1;
+    }
+    return -1;
+}
+
+QString THexImageAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+{
+    // One run of plain text without attributes.
+    const int count = characterCount();
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    *startOffset = 0;
+    *endOffset = count;
+    return {};
+}

@@ -1,0 +1,434 @@
+// What assistive technology gets from Pagra through Qt's accessibility
+// interfaces: the hex page as text named after its block's offset, reports
+// of new pages that stay few however fast the pages change, and a name for
+// every control a listener meets.
+
+#include "TestSupport.h"
+#include "gui/ChildWin.h"
+#include "gui/Main.h"
+#include "gui/PageViews.h"
+#include "gui/StatusPanels.h"
+#include "gui/uPetLin.h"
+#include "gui/upetword.h"
+
+#include <QAccessible>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::Files;
+
+namespace {
+
+// One line of the page as a listener should hear it, built here from the
+// bytes: "41 42 0a  AB.".
+QString expectedLine(const QByteArray &bytes)
+{
+    QStringList hex;
+    QString chars;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        hex << QString::asprintf("%02x", b);
+        chars += (b >= 0x20 && b <= 0x7e) ? QChar(QLatin1Char(char(b))) : QChar(u'.');
+    }
+    return hex.join(QLatin1Char(' ')) + QLatin1String("  ") + chars;
+}
+
+QStringList expectedLines(const QByteArray &block)
+{
+    QStringList lines;
+    for (int at = 0; at < block.size(); at += 16)
+        lines << expectedLine(block.mid(at, 16));
+    return lines;
+}
+
+// Switches Qt's accessibility on or off as the platform does when a screen
+// reader comes or goes: only then are accessibility events sent at all.
+void setAccessibilityActive(bool on)
+{
+    if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        platform->setActive(on);
+}
+
+QAccessibleInterface *iface(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
+
+QString pageTextOf(QObject *view)
+{
+    QAccessibleTextInterface *text = iface(view)->textInterface();
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text interface>");
+}
+
+// Accessibility events seen by the update handler, as (object, type).
+struct Seen {
+    QObject *object;
+    QAccessible::Event type;
+};
+QList<Seen> &seenEvents()
+{
+    static QList<Seen> events;
+    return events;
+}
+void recordEvent(QAccessibleEvent *event) { seenEvents().append({event->object(), event->type()}); }
+
+int countEvents(QObject *object, QAccessible::Event type)
+{
+    int n = 0;
+    for (const Seen &e : seenEvents())
+        n += (e.object == object && e.type == type) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private:
+    Files files;
+    TMainForm *form = nullptr;
+
+    QByteArray patternFile(qint64 size) { return files.pattern("p" + QByteArray::number(size), size); }
+    static QByteArray patternBlock(qint64 offset, int count)
+    {
+        QByteArray b;
+        for (qint64 i = offset; i < offset + count; ++i)
+            b += testsupport::patternByte(i);
+        return b;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testsupport::initApplication();
+        QAccessible::installUpdateHandler(recordEvent);
+        setAccessibilityActive(true);
+        QVERIFY(QAccessible::isActive());
+        form = testsupport::newMainForm();
+        QVERIFY(form);
+    }
+
+    void cleanupTestCase()
+    {
+        delete form;
+        QAccessible::installUpdateHandler(nullptr);
+    }
+
+    void init()
+    {
+        // Shortcuts reach only the active window; a closed message box may
+        // have left none.
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+    }
+
+    void cleanup()
+    {
+        setAccessibilityActive(true);
+        form->MDIArea()->closeAllSubWindows();
+        QTRY_VERIFY(form->findChildren<TMDIChild *>().isEmpty());
+    }
+
+    // The page reads as its lines, one per line of sixteen bytes, for
+    // known bytes and for short, odd and empty blocks.
+    void hexPageText_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QByteArray values;
+        for (int b : {0x00, 0x09, 0x0a, 0x20, 0x41, 0x7e, 0x7f, 0x80, 0xe9, 0xff, 0x26, 0x5c})
+            values += char(b);
+        QTest::newRow("byte values") << values;
+        QTest::newRow("full block") << patternBlock(0, 384);
+        QTest::newRow("17 bytes") << patternBlock(0, 17);
+        QTest::newRow("one line") << QByteArray("0123456789abcdef");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void hexPageText()
+    {
+        QFETCH(QByteArray, content);
+        TMDIChild *w = form->OpenFile(files.make("page", content));
+        QVERIFY(w->HexImage);
+        QAccessibleInterface *view = iface(w->HexImage);
+        QVERIFY(view);
+        QCOMPARE(view->role(), QAccessible::EditableText);
+        QVERIFY(view->state().readOnly);
+        QVERIFY(view->state().multiLine);
+        QAccessibleTextInterface *text = view->textInterface();
+        QVERIFY(text);
+
+        const QStringList lines = expectedLines(content);
+        const QString all = lines.join(QLatin1Char('\n'));
+        QCOMPARE(text->characterCount(), int(all.size()));
+        QCOMPARE(text->text(0, text->characterCount()), all);
+        QCOMPARE(text->selectionCount(), 0);
+        QCOMPARE(text->cursorPosition(), 0);
+
+        // Line by line, from any offset within the line.
+        int start = 0;
+        for (const QString &line : lines) {
+            for (int at : {start, start + int(line.size()) / 2, start + int(line.size()) - 1}) {
+                int s = -1;
+                int e = -1;
+                const QString got = text->textAtOffset(at, QAccessible::LineBoundary, &s, &e);
+                QCOMPARE(got.trimmed(), line.trimmed());
+                QCOMPARE(s, start);
+            }
+            start += int(line.size()) + 1;
+        }
+    }
+
+    // Each character of the text lies where the page draws it, and the
+    // point in the middle of a character leads back to it.
+    void hexPageGeometry()
+    {
+        TMDIChild *w = form->OpenFile(patternFile(40));
+        QAccessibleTextInterface *text = iface(w->HexImage)->textInterface();
+        const QPoint origin = w->HexImage->mapToGlobal(QPoint(0, 0));
+        const QStringList lines = expectedLines(patternBlock(0, 40));
+        // Line 2 holds eight bytes: "xx xx ... xx  ........".
+        const int line2 = int(lines[0].size() + 1 + lines[1].size() + 1);
+        QCOMPARE(text->characterRect(line2 + 3 * 5).topLeft() - origin, QPoint(20 + 20 * 5, 15 + 15 * 2));
+        QCOMPARE(text->characterRect(line2 + 3 * 8 + 1 + 5).topLeft() - origin, QPoint(380 + 10 * 5, 15 + 15 * 2));
+        for (int offset = 0; offset < text->characterCount(); ++offset) {
+            if (text->text(offset, offset + 1) == QLatin1String("\n"))
+                continue;
+            const QRect r = text->characterRect(offset);
+            QVERIFY2(r.isValid(), qPrintable(QString::number(offset)));
+            QCOMPARE(text->offsetAtPoint(r.center()), offset);
+        }
+        QCOMPARE(text->offsetAtPoint(origin + QPoint(5, 5)), -1);
+    }
+
+    // The page's name says where its block starts, in the hex and in the
+    // text view, after paging, going to a position and switching views.
+    void nameFollowsOffset()
+    {
+        TMDIChild *w = form->OpenFile(patternFile(1000));
+        QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 0"));
+        QTest::keyClick(form, Qt::Key_PageDown);
+        QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 384"));
+        QCOMPARE(pageTextOf(w->HexImage), expectedLines(patternBlock(384, 384)).join(QLatin1Char('\n')));
+        QTest::keyClick(form, Qt::Key_PageDown);
+        QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 768"));
+        QCOMPARE(pageTextOf(w->HexImage), expectedLines(patternBlock(768, 232)).join(QLatin1Char('\n')));
+
+        QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(w->TextMemo);
+        QAccessibleInterface *memo = iface(w->TextMemo);
+        QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Offset 768"));
+        QVERIFY(memo->state().readOnly);
+        // A lone CR breaks the line in the memo, and so in what is heard.
+        QCOMPARE(pageTextOf(w->TextMemo), blockText(w->Reader->getBuffer()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        QTest::keyClick(form, Qt::Key_PageUp);
+        QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Offset 384"));
+
+        QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(w->HexImage);
+        QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 384"));
+    }
+
+    // A new page is reported once the events of the turn have run, however
+    // many pages were shown in it; the report carries the last page.
+    void reportsCoalesced()
+    {
+        TMDIChild *w = form->OpenFile(patternFile(384 * 40));
+        QTRY_COMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 0"));
+        QTest::qWait(150); // the first page's report has gone out
+        seenEvents().clear();
+        for (int i = 0; i < 30; ++i)
+            form->SpeedButton1Click();
+        QCOMPARE(countEvents(w->HexImage, QAccessible::TextUpdated), 0); // none yet
+        QTRY_COMPARE(countEvents(w->HexImage, QAccessible::TextUpdated), 1);
+        QCOMPARE(countEvents(w->HexImage, QAccessible::NameChanged), 1);
+        QTest::qWait(250);
+        QCOMPARE(countEvents(w->HexImage, QAccessible::TextUpdated), 1);
+        QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 11520"));
+    }
+
+    // A search through many blocks in the hex view sends a handful of
+    // reports, not one per block; without assistive technology none.
+    void searchReportsFew_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("assistive technology") << true;
+        QTest::newRow("none") << false;
+    }
+    void searchReportsFew()
+    {
+        QFETCH(bool, active);
+        const int blocks = 3000;
+        QByteArray data(384 * blocks, 'a');
+        data.replace(384 * (blocks - 1) + 100, 4, "zzzz");
+        TMDIChild *w = form->OpenFile(files.make("haystack", data));
+        QTest::qWait(150);
+        setAccessibilityActive(active);
+        seenEvents().clear();
+
+        QString message;
+        testsupport::onNextModal([&](QWidget *box) {
+            message = qobject_cast<QMessageBox *>(box)->text();
+            qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        w->FindText("zzzz");
+        QCOMPARE(message, QStringLiteral("Found at: %1").arg(384 * (blocks - 1) + 100));
+        QTest::qWait(250);
+        const qint64 ms = clock.elapsed();
+        const int reports = countEvents(w->HexImage, QAccessible::TextUpdated);
+        qInfo("search over %d blocks took %lld ms and sent %d page reports", blocks, ms, reports);
+        if (active) {
+            QVERIFY(reports >= 1);
+            QVERIFY2(reports <= ms / 100 + 2, qPrintable(QString::number(reports)));
+            QCOMPARE(pageTextOf(w->HexImage), expectedLines(data.mid(384 * (blocks - 1))).join(QLatin1Char('\n')));
+        } else {
+            QCOMPARE(reports, 0);
+            QCOMPARE(countEvents(w->HexImage, QAccessible::NameChanged), 0);
+        }
+    }
+
+    // Every tool button is named by its tool tip.
+    void toolButtonNames()
+    {
+        const QList<QToolButton *> buttons = form->findChildren<QToolButton *>(QRegularExpression("^(Tool|Speed)Button"));
+        QCOMPARE(buttons.size(), 10);
+        for (QToolButton *b : buttons) {
+            QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+            QCOMPARE(iface(b)->text(QAccessible::Name), b->toolTip());
+            QCOMPARE(iface(b)->role(), QAccessible::Button);
+        }
+        QCOMPARE(iface(form->SpeedButton1)->text(QAccessible::Name), QStringLiteral("Page Down"));
+    }
+
+    // The panels say what they hold and then what they show.
+    void panelNames()
+    {
+        auto panelName = [this](int i) { return iface(form->StatusBar->panel(i))->text(QAccessible::Name); };
+        const QByteArray name = patternFile(1000);
+        form->OpenFile(name);
+        QCOMPARE(panelName(1), QStringLiteral("File name: ") + QString::fromLocal8Bit(name));
+        QCOMPARE(panelName(2), QStringLiteral("Block offset: 0"));
+        QCOMPARE(panelName(3), QStringLiteral("File size: 1000"));
+        QTest::keyClick(form, Qt::Key_PageDown);
+        QCOMPARE(panelName(2), QStringLiteral("Block offset: 384"));
+        form->StatusBar->setPanelText(0, QString());
+        QCOMPARE(panelName(0), QStringLiteral("Hint"));
+        form->StatusBar->setPanelText(0, QStringLiteral("Next block"));
+        QCOMPARE(panelName(0), QStringLiteral("Hint: Next block"));
+    }
+
+    // The drop-down list and the tabs name the open files; the list says
+    // which file is chosen.
+    void listAndTabs()
+    {
+        const QByteArray first = files.make("first & one.bin", "1");
+        const QByteArray second = files.make("second.bin", "2");
+        form->OpenFile(first);
+        form->OpenFile(second);
+
+        // On Linux the name of a combo box is its text, and that of a tab bar
+        // its current tab; what they are comes from their labels.
+        QAccessibleInterface *list = iface(form->lfichs);
+        QCOMPARE(list->role(), QAccessible::ComboBox);
+        QCOMPARE(list->text(QAccessible::Value), QStringLiteral("second.bin"));
+        QStringList labels;
+        for (const auto &rel : list->relations(QAccessible::Label))
+            labels << rel.first->text(QAccessible::Name);
+        QCOMPARE(labels, QStringList({"Open files"}));
+        QStringList items;
+        for (int c = 0; c < list->childCount(); ++c)
+            if (list->child(c)->role() == QAccessible::List)
+                for (int i = 0; i < list->child(c)->childCount(); ++i)
+                    items << list->child(c)->child(i)->text(QAccessible::Name);
+        QCOMPARE(items, QStringList({"second.bin", "first & one.bin"}));
+
+        QAccessibleInterface *tabs = iface(form->tabs);
+        QCOMPARE(tabs->role(), QAccessible::PageTabList);
+        QCOMPARE(tabs->text(QAccessible::Name), QStringLiteral("second.bin"));
+        labels.clear();
+        for (const auto &rel : tabs->relations(QAccessible::Label))
+            labels << rel.first->text(QAccessible::Name);
+        QCOMPARE(labels, QStringList({"Open file tabs"}));
+        QStringList tabNames;
+        for (int i = 0; i < tabs->childCount(); ++i)
+            if (tabs->child(i)->role() == QAccessible::PageTab)
+                tabNames << tabs->child(i)->text(QAccessible::Name);
+        QCOMPARE(tabNames, QStringList({"second.bin", "first & one.bin"}));
+    }
+
+    // The dialogs' edit boxes are named, and labelled, by their prompts.
+    void dialogEdits()
+    {
+        form->OpenFile(patternFile(1000));
+        QString goToName;
+        bool goToLabelled = false;
+        testsupport::onNextModal([&](QWidget *dialog) {
+            auto *d = qobject_cast<TPetLin *>(dialog);
+            goToName = iface(d->Edit1)->text(QAccessible::Name);
+            for (const auto &rel : iface(d->Edit1)->relations(QAccessible::Label))
+                goToLabelled = goToLabelled || rel.first->object() == d->Label1;
+            d->BitBtn2->click();
+        });
+        form->SpeedButton4Click();
+        QCOMPARE(goToName, QStringLiteral("Please insert position to jump to:"));
+        QVERIFY(goToLabelled);
+
+        QString findName;
+        bool findLabelled = false;
+        testsupport::onNextModal([&](QWidget *dialog) {
+            auto *d = qobject_cast<TSearch *>(dialog);
+            findName = iface(d->Edit1)->text(QAccessible::Name);
+            for (const auto &rel : iface(d->Edit1)->relations(QAccessible::Label))
+                findLabelled = findLabelled || rel.first->object() == d->Label1;
+            d->BitBtn2->click();
+        });
+        form->Buscar1Click();
+        QCOMPARE(findName, QStringLiteral("Please enter string to look for:"));
+        QVERIFY(findLabelled);
+    }
+
+    // The search's result comes as an alert whose text is the message.
+    void resultIsAlert_data()
+    {
+        QTest::addColumn<QByteArray>("needle");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("found") << QByteArray("needle") << QStringLiteral("Found at: 400");
+        QTest::newRow("not found") << QByteArray("absent") << QStringLiteral("Not found");
+    }
+    void resultIsAlert()
+    {
+        QFETCH(QByteArray, needle);
+        QFETCH(QString, message);
+        QByteArray data(1000, '.');
+        data.replace(400, 6, "needle");
+        TMDIChild *w = form->OpenFile(files.make("alert", data));
+        seenEvents().clear();
+        QAccessible::Role role = QAccessible::NoRole;
+        QString heard;
+        bool alerted = false;
+        testsupport::onNextModal([&](QWidget *box) {
+            alerted = countEvents(box, QAccessible::Alert) > 0;
+            QAccessibleInterface *b = iface(box);
+            role = b->role();
+            heard = b->text(QAccessible::Name) + QLatin1Char('|') + b->text(QAccessible::Value) + QLatin1Char('|')
+                + b->text(QAccessible::Description);
+            qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+        });
+        w->FindText(needle);
+        QVERIFY(alerted);
+        QCOMPARE(role, QAccessible::AlertMessage);
+        QVERIFY2(heard.contains(message), qPrintable(heard));
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
