@@ -20,6 +20,23 @@ pagra_install() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# Lets fontconfig give Liberation Mono and Liberation Sans, which keep the
+# widths, for the "Courier New" and "MS Sans Serif" that Pagra's windows ask
+# for (Pagra substitutes them itself; this serves fc-match and the rest of
+# the desktop). System-wide as root, for the user otherwise.
+pagra_font_aliases() {
+    local conf="$PAGRA_ROOT/data/fontconfig/60-pagra-fonts.conf" dir
+    if [ "$(id -u)" -eq 0 ]; then
+        dir=/etc/fonts/conf.d
+    else
+        dir="${XDG_CONFIG_HOME:-$HOME/.config}/fontconfig/conf.d"
+    fi
+    cmp -s "$conf" "$dir/60-pagra-fonts.conf" && return 0
+    echo "pagra: adding font aliases in $dir" >&2
+    mkdir -p "$dir"
+    install -m 644 "$conf" "$dir/60-pagra-fonts.conf"
+}
+
 # pagra_build BUILD_DIR [cmake options...]
 pagra_build() {
     local dir=$1

@@ -1,0 +1,255 @@
+// Pagra on the desktop: files dropped on the main window open as Open opens
+// them, Esc stops a long search where it stands, and the classic faces the
+// windows ask for come out as their metric-compatible stand-ins.
+
+#include "TestSupport.h"
+#include "gui/ChildWin.h"
+#include "gui/Main.h"
+#include "platform/Platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+using testsupport::Files;
+using testsupport::MessageCatcher;
+
+namespace {
+
+QUrl localUrl(const QByteArray &path) { return QUrl::fromLocalFile(QFile::decodeName(path)); }
+
+QStringList captions(const TMainForm *form)
+{
+    QStringList list;
+    for (QMdiSubWindow *w : form->MDIArea()->subWindowList(QMdiArea::CreationOrder))
+        if (auto *child = qobject_cast<TMDIChild *>(w))
+            list.append(QString::fromLocal8Bit(child->Caption()));
+    return list;
+}
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+private:
+    Files files;
+    TMainForm *form = nullptr;
+
+    // What a drag over the main window and a drop there do: whether each
+    // was accepted.
+    std::pair<bool, bool> dragAndDrop(QMimeData *data)
+    {
+        const QPoint at = form->MDIArea()->geometry().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &enter);
+        bool dropped = false;
+        if (enter.isAccepted()) {
+            QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(form, &drop);
+            dropped = drop.isAccepted();
+        }
+        return {enter.isAccepted(), dropped};
+    }
+
+    void activate()
+    {
+        // The offscreen platform does not hand the activation back to the
+        // main window when a dialog closes; a window manager would.
+        if (QApplication::activeWindow() != form) {
+            form->activateWindow();
+            if (!QTest::qWaitForWindowActive(form))
+                qWarning("main window not active");
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testsupport::initApplication();
+        form = testsupport::newMainForm();
+    }
+
+    void cleanupTestCase() { delete form; }
+
+    void cleanup()
+    {
+        form->Cerrartodo1Click();
+        QTRY_COMPARE(form->MDIChildCount(), 0);
+    }
+
+    void dropOpens_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("dropped"); // local names, or URLs with "://"
+        QTest::addColumn<QStringList>("opened");        // captions, in order
+        QTest::addColumn<bool>("accepted");
+
+        const QByteArray one = files.make("one.bin", QByteArray(1000, 'a'));
+        const QByteArray spaced = files.make("name with spaces & more.txt", "text");
+        const QByteArray accented = files.make("caf\xc3\xa9 \xe2\x82\xac.dat", QByteArray(5, '\0'));
+        const QString dir = QFile::decodeName(files.path(""));
+        const auto shown = [](const QByteArray &p) { return QFile::decodeName(p); };
+
+        QTest::newRow("one file") << QList<QByteArray>{one} << QStringList{shown(one)} << true;
+        QTest::newRow("three, in order") << QList<QByteArray>{one, spaced, accented}
+                                         << QStringList{shown(one), shown(spaced), shown(accented)} << true;
+        QTest::newRow("the same file twice") << QList<QByteArray>{one, one} << QStringList{shown(one), shown(one)}
+                                             << true;
+        QTest::newRow("a folder: an empty viewer, as Open gives")
+            << QList<QByteArray>{QFile::encodeName(dir)} << QStringList{QStringLiteral("MDI Child")} << true;
+        QTest::newRow("a web address is passed over")
+            << QList<QByteArray>{"https://example.org/file.bin", spaced} << QStringList{shown(spaced)} << true;
+        QTest::newRow("only web addresses: nothing opens")
+            << QList<QByteArray>{"https://example.org/a", "ftp://example.org/b"} << QStringList{} << false;
+    }
+
+    // Each local file dropped opens in a viewer window of its own, captioned
+    // with its full name as the Open dialog gives it; the last is active and
+    // the status bar and file list show it.
+    void dropOpens()
+    {
+        QFETCH(QList<QByteArray>, dropped);
+        QFETCH(QStringList, opened);
+        QFETCH(bool, accepted);
+
+        QList<QUrl> urls;
+        for (const QByteArray &d : dropped)
+            urls.append(d.contains("://") ? QUrl(QString::fromLatin1(d)) : localUrl(d));
+        auto *data = new QMimeData;
+        data->setUrls(urls);
+        std::unique_ptr<QMimeData> owner(data);
+
+        MessageCatcher catcher;
+        const auto [entered, dropAccepted] = dragAndDrop(data);
+        QVERIFY(entered);
+        QCOMPARE(dropAccepted, accepted);
+        QCOMPARE(captions(form), opened);
+        QVERIFY(catcher.messages().isEmpty());
+        if (opened.isEmpty()) {
+            QVERIFY(!form->Buscar1->isEnabled());
+            return;
+        }
+        TMDIChild *active = form->ActiveMDIChild();
+        QVERIFY(active);
+        QCOMPARE(QString::fromLocal8Bit(active->Caption()), opened.last());
+        QCOMPARE(form->lfichs->count(), opened.size());
+        QCOMPARE(form->tabs->count(), opened.size());
+        QVERIFY(form->Buscar1->isEnabled() && form->Adelante1->isEnabled());
+        if (active->Reader) {
+            QCOMPARE(form->PanelText(1), opened.last());
+            QCOMPARE(form->PanelText(3), QString::number(QFileInfo(opened.last()).size()));
+            QCOMPARE(form->PanelText(2), QStringLiteral("0"));
+        }
+    }
+
+    // A drag that carries no file names is refused at once.
+    void dragWithoutFiles()
+    {
+        QMimeData data;
+        data.setText(QStringLiteral("/etc/hostname"));
+        const auto [entered, dropped] = dragAndDrop(&data);
+        QVERIFY(!entered);
+        QVERIFY(!dropped);
+        QCOMPARE(form->MDIChildCount(), 0);
+    }
+
+    // Esc during a search through a large file: the search stops quietly on
+    // the block it had reached, which the window and panel 2 show, as after a
+    // search that found nothing. Panel 2 followed the search while it ran.
+    void escStopsSearch()
+    {
+        static const QByteArray path = files.pattern("large.bin", qint64(32) << 20);
+        TMDIChild *w = form->OpenFile(path);
+        QTRY_COMPARE(form->ActiveMDIChild(), w);
+        const qint64 last = w->Reader->lastBlock();
+        form->LastSearchText = "no such text in the pattern \x01\x02\x03";
+        QVERIFY(!form->StopSearch1->isEnabled());
+
+        QStringList panelSeen;
+        bool escSent = false;
+        bool escEnabled = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!w->Searching())
+                return;
+            const QString panel = form->PanelText(2);
+            if (panelSeen.isEmpty() || panelSeen.last() != panel)
+                panelSeen.append(panel);
+            if (panelSeen.size() >= 3 && w->Reader->getBlockIndex() > 2000 && !escSent) {
+                escSent = true;
+                escEnabled = form->StopSearch1->isEnabled();
+                QTest::keyClick(form, Qt::Key_Escape);
+            }
+        });
+        MessageCatcher catcher;
+        activate();
+        watch.start();
+        form->Buscardenuevo1Click();
+        watch.stop();
+
+        QVERIFY2(escSent, "the search ended before Esc was sent");
+        QVERIFY(escEnabled);
+        QVERIFY(catcher.messages().isEmpty());
+        QVERIFY(!w->Searching());
+        QVERIFY(!form->StopSearch1->isEnabled());
+        const qint64 block = w->Reader->getBlockIndex();
+        QVERIFY2(block > 0 && block < last, qPrintable(QStringLiteral("block %1 of %2").arg(block).arg(last)));
+        QCOMPARE(form->PanelText(2), QString::number(block * 384));
+        QVERIFY2(panelSeen.size() >= 3, qPrintable(panelSeen.join(QLatin1Char(' '))));
+        QCOMPARE(form->ActiveMDIChild(), w);
+
+        // The block reached is the one held; paging goes on from there.
+        QByteArray expected(384, '\0');
+        for (int i = 0; i < 384; ++i)
+            expected[i] = testsupport::patternByte(block * 384 + i);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->Reader->getBuffer()), 384), expected);
+        QTest::keyClick(form, Qt::Key_PageDown);
+        QCOMPARE(w->Reader->getBlockIndex(), block + 1);
+        QCOMPARE(form->PanelText(2), QString::number((block + 1) * 384));
+
+        // Without a search Esc does nothing.
+        QTest::keyClick(form, Qt::Key_Escape);
+        QCOMPARE(w->Reader->getBlockIndex(), block + 1);
+        QVERIFY(catcher.messages().isEmpty());
+    }
+
+    void faces_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("pages") << QStringLiteral("Courier New") << QStringLiteral("Liberation Mono");
+        QTest::newRow("file list") << QStringLiteral("MS Sans Serif") << QStringLiteral("Liberation Sans");
+    }
+
+    // The classic faces resolve to the installed metric-compatible ones,
+    // in the program's own font lookup.
+    void faces()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, family);
+        QFont font(face);
+        font.setPointSize(10);
+        QCOMPARE(QFontInfo(font).family(), family);
+        font.setBold(true);
+        QCOMPARE(QFontInfo(font).family(), family);
+    }
+
+    // The file list really gets its stand-in.
+    void fileListFace() { QCOMPARE(QFontInfo(form->lfichs->font()).family(), QStringLiteral("Liberation Sans")); }
+};
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
