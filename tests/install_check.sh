@@ -85,20 +85,37 @@ fonts)
         exit 77
     fi
     # The system's configuration with the installed aliases enabled, as a
-    # link in /etc/fonts/conf.d enables them.
-    cat >"$prefix/fonts.conf" <<EOF
+    # link in /etc/fonts/conf.d enables them; a copy of the aliases that a
+    # script may have put there already is left out, so only the installed
+    # file counts.
+    sysconf=${PAGRA_FONTS_CONF_D:-/etc/fonts/conf.d}
+    fontconfig() { # NAME WITH_ALIASES
+        local dir="$prefix/$1.d" f
+        mkdir -p "$dir"
+        for f in "$sysconf"/*.conf; do
+            [ -e "$f" ] && [ "$(basename "$f")" != 60-pagra-fonts.conf ] && ln -s "$f" "$dir/"
+        done
+        [ "$2" = yes ] && ln -s "$conf" "$dir/"
+        cat >"$prefix/$1.conf" <<EOF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <include>$conf</include>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir>$prefix/cache</cachedir>
+  <include ignore_missing="yes">$dir</include>
 </fontconfig>
 EOF
+    }
+    fontconfig with yes
+    fontconfig without no
     for pair in "Courier New=Liberation Mono" "MS Sans Serif=Liberation Sans"; do
         face=${pair%%=*}
         want=${pair#*=}
-        got=$(FONTCONFIG_FILE="$prefix/fonts.conf" fc-match -f '%{family[0]}' "$face")
-        echo "install_check: fc-match \"$face\": $got"
+        got=$(FONTCONFIG_FILE="$prefix/with.conf" fc-match -f '%{family[0]}' "$face")
+        before=$(FONTCONFIG_FILE="$prefix/without.conf" fc-match -f '%{family[0]}' "$face")
+        echo "install_check: fc-match \"$face\": $got (without the aliases: $before)"
         [ "$got" = "$want" ] || fault "fc-match \"$face\" gives \"$got\", not \"$want\""
     done
     ;;
