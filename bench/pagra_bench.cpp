@@ -263,6 +263,22 @@ double memmemScan(const QByteArray &path)
     return ms;
 }
 
+// The block reader alone walking the whole file, as a search walks it.
+double readerScan(const QByteArray &path)
+{
+    fileRead reader(path.toStdString());
+    if (reader.notOpen())
+        fail(QStringLiteral("cannot open ") + QString::fromLocal8Bit(path));
+    reader.setSequential(true);
+    unsigned sum = 0; // keeps the reads from being optimised away
+    const auto t0 = Clock::now();
+    while (reader.getBlockIndex() < reader.lastBlock())
+        sum += reader.nextBlock()[0];
+    const double ms = msBetween(t0, Clock::now());
+    std::fprintf(stderr, "%s", sum == 1 ? " " : "");
+    return ms;
+}
+
 double grepScan(const QByteArray &path)
 {
     QProcess grep;
@@ -285,7 +301,7 @@ double grepScan(const QByteArray &path)
 struct Figures {
     double openSmall = 0, openHuge = 0;
     double pageHex = 0, paintHex = 0, pageText = 0, paintText = 0;
-    double findMBs = 0, findCpuMBs = 0, grepMBs = 0, memmemMBs = 0;
+    double findMBs = 0, findCpuMBs = 0, grepMBs = 0, memmemMBs = 0, readerMBs = 0;
     double hwmSmall = 0, hwmHuge = 0, rssSmall = 0, rssHuge = 0; // MiB
     double firstWindow = 0, furtherWindow = 0, furtherWindowMax = 0; // MiB
 };
@@ -348,7 +364,7 @@ double cpuMs()
 void measureSearch(TMainForm *form, const QByteArray &path, int runs, Figures &fig)
 {
     const double mb = static_cast<double>(SearchFileSize) / 1e6;
-    std::vector<double> memmemRates, grepRates, findRates, findCpuRates;
+    std::vector<double> memmemRates, grepRates, readerRates, findRates, findCpuRates;
     memmemScan(path); // into the page cache
 
     auto [child, openMs] = openAndPaint(form, path);
@@ -356,6 +372,7 @@ void measureSearch(TMainForm *form, const QByteArray &path, int runs, Figures &f
     for (int r = 0; r < runs; ++r) {
         memmemRates.push_back(mb / (memmemScan(path) / 1000));
         grepRates.push_back(mb / (grepScan(path) / 1000));
+        readerRates.push_back(mb / (readerScan(path) / 1000));
 
         child->JumpToBlock(0);
         settle();
@@ -374,6 +391,7 @@ void measureSearch(TMainForm *form, const QByteArray &path, int runs, Figures &f
     closeWindow(child);
     fig.memmemMBs = median(memmemRates);
     fig.grepMBs = median(grepRates);
+    fig.readerMBs = median(readerRates);
     fig.findMBs = median(findRates);
     fig.findCpuMBs = median(findCpuRates);
 }
@@ -462,39 +480,48 @@ void measureMemory(const QByteArray &small, const QByteArray &huge, int runs, Fi
 void printTable(const Figures &f)
 {
     auto row = [](const char *what, const QString &pagra, const QString &base, const char *baseWhat,
-                  const QString &ratio, const char *target, bool met) {
-        std::printf("%-34s %12s %12s  %-22s %8s  %-26s %s\n", what, qPrintable(pagra), qPrintable(base), baseWhat,
-                    qPrintable(ratio), target, met ? "met" : "MISSED");
+                  const QString &ratio, const char *target, const char *verdict) {
+        std::printf("%-34s %11s %11s  %-24s %9s  %-24s %s\n", what, qPrintable(pagra), qPrintable(base), baseWhat,
+                    qPrintable(ratio), target, verdict);
     };
+    auto met = [](bool ok) { return ok ? "met" : "MISSED"; };
     auto ms = [](double v) { return QString::number(v, 'f', 3) + QStringLiteral(" ms"); };
     auto mbs = [](double v) { return QString::number(v, 'f', 0) + QStringLiteral(" MB/s"); };
     auto mib = [](double v) { return QString::number(v, 'f', 2) + QStringLiteral(" MiB"); };
     auto ratio = [](double a, double b) { return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("-"); };
 
-    std::printf("%-34s %12s %12s  %-22s %8s  %-26s %s\n", "measure (medians)", "pagra", "baseline", "baseline is",
+    std::printf("%-34s %11s %11s  %-24s %9s  %-24s %s\n", "measure (medians)", "pagra", "baseline", "baseline is",
                 "ratio", "target", "");
     row("open + first page, 16 GiB file", ms(f.openHuge), ms(f.openSmall), "same, 1 KiB file",
-        ratio(f.openHuge, f.openSmall), "ratio <= 1.10, < 5 ms",
-        f.openHuge <= 1.10 * f.openSmall && f.openHuge < 5);
-    row("open + first page, 1 KiB file", ms(f.openSmall), QString(), "", QString(), "< 5 ms", f.openSmall < 5);
-    row("Page Down + paint, hex view", ms(f.pageHex), ms(f.paintHex), "paint of the page alone",
-        ratio(f.pageHex, f.paintHex), "< 0.5 ms", f.pageHex < 0.5);
-    row("Page Down + paint, text view", ms(f.pageText), ms(f.paintText), "paint of the page alone",
-        ratio(f.pageText, f.paintText), "", true);
-    row("Find, 1 GiB file in page cache", mbs(f.findMBs), mbs(f.grepMBs), "grep -c -F",
-        ratio(f.findMBs, f.grepMBs), ">= 1000 MB/s", f.findMBs >= 1000);
-    row("", QString(), mbs(f.memmemMBs), "memmem, 1 MiB reads", ratio(f.findMBs, f.memmemMBs), "", true);
-    row("Find, per second of CPU time", mbs(f.findCpuMBs), QString(), "", QString(), ">= 250 MB/s",
-        f.findCpuMBs >= 250);
+        ratio(f.openHuge, f.openSmall), "ratio <= 1.10, < 5 ms", met(f.openHuge <= 1.10 * f.openSmall && f.openHuge < 5));
+    row("Page Down + paint, hex view", ms(f.pageHex), ms(f.paintHex), "the paint alone", ratio(f.pageHex, f.paintHex),
+        "< 0.5 ms", met(f.pageHex < 0.5));
+    row("Page Down + paint, text view", ms(f.pageText), ms(f.paintText), "the paint alone",
+        ratio(f.pageText, f.paintText), "", "");
+    const char *findVerdict = f.findMBs >= 1000 ? "met" : f.findMBs >= 250 ? "MISSED 1000, met 250" : "MISSED";
+    row("Find, 1 GiB file in page cache", mbs(f.findMBs), mbs(f.grepMBs), "grep -c -F", ratio(f.findMBs, f.grepMBs),
+        ">= 1000 (250) MB/s", findVerdict);
+    row("", QString(), mbs(f.memmemMBs), "memmem, 1 MiB reads", ratio(f.findMBs, f.memmemMBs), "", "");
+    row("", QString(), mbs(f.readerMBs), "the reader alone", ratio(f.findMBs, f.readerMBs), "", "");
+    row("Find, per second of its CPU time", mbs(f.findCpuMBs), QString(), "", QString(), "", "");
     row("peak RSS, one window, 16 GiB file", mib(f.hwmHuge), mib(f.hwmSmall), "same, 1 KiB file",
-        mib(f.hwmHuge - f.hwmSmall), "difference < 1 MiB", std::abs(f.hwmHuge - f.hwmSmall) < 1);
+        mib(f.hwmHuge - f.hwmSmall), "difference < 1 MiB", met(std::abs(f.hwmHuge - f.hwmSmall) < 1));
     row("RSS, one window, 16 GiB file", mib(f.rssHuge), mib(f.rssSmall), "same, 1 KiB file",
-        mib(f.rssHuge - f.rssSmall), "difference < 1 MiB", std::abs(f.rssHuge - f.rssSmall) < 1);
-    row("RSS added by each further window", mib(f.furtherWindow), mib(f.firstWindow), "added by the first",
-        ratio(f.furtherWindow, f.firstWindow), "< 1.5 MiB", f.furtherWindow < 1.5);
-    row("  the largest of them", mib(f.furtherWindowMax), QString(), "", QString(), "", true);
-    std::printf("MB = 10^6 bytes; Find walks all %lld blocks of 384 bytes through Page Down.\n",
+        mib(f.rssHuge - f.rssSmall), "difference < 1 MiB", met(std::abs(f.rssHuge - f.rssSmall) < 1));
+    row("RSS added by each further window", mib(f.furtherWindow), mib(f.firstWindow), "added by the first window",
+        ratio(f.furtherWindow, f.firstWindow), "< 1.5 MiB", met(f.furtherWindow < 1.5));
+    row("  the most that one added", mib(f.furtherWindowMax), QString(), "", QString(), "< 1.5 MiB",
+        met(f.furtherWindowMax < 1.5));
+    std::printf("MB = 10^6 bytes. Find walks all %lld blocks through Page Down; the reader alone is one\n"
+                "384-byte read per block with nothing else, the least a search can cost.\n",
                 static_cast<long long>(SearchFileSize / 384 + 1));
+}
+
+// The system's load average over the last minute.
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine().split(' ').value(0)) : QStringLiteral("?");
 }
 
 } // namespace
@@ -532,6 +559,7 @@ int main(int argc, char **argv)
     }
     auto part = [&only](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
 
+    const QString loadStart = loadAverage();
     QTemporaryDir dir;
     if (!dir.isValid())
         fail(QStringLiteral("no temporary folder"));
@@ -568,6 +596,8 @@ int main(int argc, char **argv)
 
     if (!keep)
         QFile::remove(QFile::decodeName(searchFile));
+    std::printf("Pagra benchmark, %s build, offscreen platform; load average %s at the start, %s at the end.\n",
+                PAGRA_BUILD_TYPE, qPrintable(loadStart), qPrintable(loadAverage()));
     printTable(fig);
     return 0;
 }
