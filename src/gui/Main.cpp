@@ -126,6 +126,11 @@ TMainForm::TMainForm(QWidget *owner)
 
 TMainForm::~TMainForm()
 {
+    // Signals sent while the widgets are torn down (focus, activation) must
+    // not reach a main window that is no longer one.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    disconnect(m_mdiArea, nullptr, this, nullptr);
     // Viewer windows destroyed from here on must not report back.
     if (MainForm == this)
         MainForm = nullptr;
