@@ -13,6 +13,7 @@
 
 class THexImage;
 class TTextMemo;
+class QMdiArea;
 class QVBoxLayout;
 
 class TMDIChild : public QMdiSubWindow {
@@ -64,6 +65,7 @@ protected:
 private:
     void init();
     void showAndActivate();
+    void placeInCascade(QMdiArea *area);
     void afterMove();
     void flushDisplay();
 
