@@ -1,0 +1,486 @@
+#!/usr/bin/python3
+"""Pagra as a screen reader meets it: through AT-SPI alone.
+
+Starts Pagra on two files it writes, under an X server, a session bus and
+an accessibility bus of its own, and reads through AT-SPI what a listener
+hears: the window title, the viewer windows' captions, the entries of the
+file list and the tabs, the four status panels and the lines of the hex
+page, checked against the files' bytes. Then it works Pagra as a listener
+does, with keys sent through AT-SPI: Page Down, Ctrl+T to the text view,
+Ctrl+F with a search text and Enter, and reads the result's message box.
+
+    atspi_check.py PAGRA [--tree]
+
+--tree prints the accessible tree once Pagra is up. Exit status 77: the
+X server, the buses or Python's AT-SPI bindings are not installed.
+"""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import warnings
+
+SKIP = 77
+BLOCK = 384
+
+AT_SPI_BUS_LAUNCHER = next((p for p in ("/usr/libexec/at-spi-bus-launcher",
+                                         "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+                            if os.access(p, os.X_OK)), None)
+
+
+def skip(why):
+    print(f"atspi_check: {why}: skipped")
+    sys.exit(SKIP)
+
+
+class Failure(Exception):
+    pass
+
+
+# ------------------------------------------------------------ the files
+
+def first_file():
+    """Short text that fits one block."""
+    return b"Hello, listener.\r\nA second line\x01\x7f\xe9 and bytes.\n"
+
+
+def second_file():
+    """Three blocks of lines, a needle in the second block, odd bytes in
+    the third."""
+    lines = b"".join(b"Line %04d of the second file.\n" % i for i in range(25))
+    data = bytearray(lines[:900])
+    data[700:706] = b"needle"
+    data += bytes(range(1, 101))  # control bytes, '.' in the character column
+    return bytes(data)
+
+
+def hex_lines(block):
+    """The lines of a hex page as a listener should hear them."""
+    lines = []
+    for at in range(0, len(block), 16):
+        part = block[at:at + 16]
+        hexes = " ".join(f"{b:02x}" for b in part)
+        chars = "".join(chr(b) if 0x20 <= b <= 0x7e else "." for b in part)
+        lines.append(f"{hexes}  {chars}")
+    return lines
+
+
+def memo_text(block):
+    """The text view's text: the bytes up to the first zero, Latin-1, with
+    CR LF and a lone CR as line ends."""
+    text = block.split(b"\0", 1)[0].decode("latin-1")
+    return text.replace("\r\n", "\n").replace("\r", "\n")
+
+
+# ---------------------------------------------------------- the processes
+
+class Session:
+    """An X server, a session bus and an accessibility bus of our own, and
+    Pagra on them. Ends only what it started."""
+
+    def __init__(self, work):
+        self.work = work
+        self.procs = []
+        self.env = dict(os.environ)
+        for name in ("QT_ACCESSIBILITY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS",
+                     "DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "NO_AT_BRIDGE"):
+            self.env.pop(name, None)
+        runtime = os.path.join(work, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        self.env["HOME"] = work
+        self.log = open(os.path.join(work, "processes.log"), "w+b")
+
+    def start(self, argv, **kw):
+        p = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, start_new_session=True, **kw)
+        self.procs.append(p)
+        return p
+
+    @staticmethod
+    def read_line(stream, seconds, what):
+        deadline = time.monotonic() + seconds
+        data = b""
+        while not data.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([stream], [], [], left)[0]:
+                raise Failure(f"{what} did not start in {seconds} s")
+            chunk = os.read(stream.fileno(), 4096)
+            if not chunk:
+                raise Failure(f"{what} ended before it started")
+            data += chunk
+        return data.decode().strip()
+
+    def start_x(self):
+        read, write = os.pipe()
+        # -noreset: the server must not restart when its last client leaves,
+        # as the bus launcher does before Pagra connects.
+        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+                   pass_fds=(write,), stdout=self.log, stderr=self.log)
+        os.close(write)
+        with os.fdopen(read, "rb", buffering=0) as stream:
+            self.env["DISPLAY"] = ":" + self.read_line(stream, 20, "Xvfb")
+
+    def start_buses(self):
+        bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                         stdout=subprocess.PIPE, stderr=self.log)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.read_line(bus.stdout, 20, "the session bus")
+        self.start([AT_SPI_BUS_LAUNCHER, "--launch-immediately"], stdout=self.log, stderr=self.log)
+
+    def start_pagra(self, pagra, files):
+        env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        p = subprocess.Popen([pagra] + files, env=env, stdin=subprocess.DEVNULL, stdout=self.log,
+                             stderr=self.log, start_new_session=True)
+        self.procs.append(p)
+        return p
+
+    def focus_window(self, pid, title):
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid), "--name", title],
+                               env=self.env, capture_output=True, text=True, timeout=20).stdout.split()
+        if not found:
+            raise Failure(f"no window {title} of process {pid}")
+        subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=self.env, timeout=20, check=True)
+
+    def stop(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    continue
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(p.pid, signal.SIGKILL)
+                    p.wait()
+        self.procs = []
+
+    def output(self):
+        self.log.flush()
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")
+
+
+# ------------------------------------------------------- reading over AT-SPI
+
+class Reader:
+    def __init__(self, Atspi, pid):
+        self.Atspi = Atspi
+        self.pid = pid
+        self.checks = 0
+
+    def check(self, ok, what):
+        self.checks += 1
+        if not ok:
+            raise Failure(what)
+
+    def equal(self, got, want, what):
+        self.check(got == want, f"{what}: got {got!r}, want {want!r}")
+
+    @staticmethod
+    def poll(probe, seconds, what):
+        """Runs probe until it gives a true value or time runs out."""
+        deadline = time.monotonic() + seconds
+        while True:
+            try:
+                got = probe()
+            except Failure:
+                raise
+            except Exception:  # the tree changes while we walk it
+                got = None
+            if got:
+                return got
+            if time.monotonic() > deadline:
+                raise Failure(f"time out after {seconds} s waiting for {what}")
+            time.sleep(0.05)
+
+    def app(self):
+        desktop = self.Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            a = desktop.get_child_at_index(i)
+            if a is not None and a.get_process_id() == self.pid:
+                return a
+        return None
+
+    def walk(self, node, depth=0):
+        yield node, depth
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is not None:
+                yield from self.walk(child, depth + 1)
+
+    def find_all(self, root, role=None, name=None, showing=None):
+        found = []
+        for node, _ in self.walk(root):
+            if role is not None and node.get_role() != role:
+                continue
+            if name is not None and not (name(node.get_name()) if callable(name) else node.get_name() == name):
+                continue
+            if showing is not None and self.showing(node) != showing:
+                continue
+            found.append(node)
+        return found
+
+    def showing(self, node):
+        return node.get_state_set().contains(self.Atspi.StateType.SHOWING)
+
+    def text(self, node):
+        Text = self.Atspi.Text
+        return Text.get_text(node, 0, Text.get_character_count(node)) if self.has_text(node) else None
+
+    @staticmethod
+    def has_text(node):
+        return "Text" in node.get_interfaces()
+
+    def labels(self, node):
+        names = []
+        for rel in node.get_relation_set():
+            if rel.get_relation_type() == self.Atspi.RelationType.LABELLED_BY:
+                names += [rel.get_target(i).get_name() for i in range(rel.get_n_targets())]
+        return names
+
+    def key(self, keysym, modifiers=()):
+        """Presses a key with modifiers held, as a listener types it."""
+        Atspi = self.Atspi
+        mask = 0
+        for m in modifiers:
+            mask |= {"ctrl": 1 << Atspi.ModifierType.CONTROL}[m]
+        if mask:
+            Atspi.generate_keyboard_event(mask, None, Atspi.KeySynthType.LOCKMODIFIERS)
+        try:
+            Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
+        finally:
+            if mask:
+                Atspi.generate_keyboard_event(mask, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
+
+    def type_text(self, text):
+        self.Atspi.generate_keyboard_event(0, text, self.Atspi.KeySynthType.STRING)
+
+
+def dump(reader, root, out=sys.stdout):
+    for node, depth in reader.walk(root):
+        role = node.get_role_name()
+        extra = ""
+        if reader.has_text(node) and node.get_role() != reader.Atspi.Role.LABEL:
+            extra = " text=" + repr(reader.text(node)[:60])
+        labels = reader.labels(node)
+        if labels:
+            extra += f" labelled-by={labels}"
+        states = ",".join(st.value_nick for st in node.get_state_set().get_states()
+                          if st.value_nick in ("focused", "active", "read-only", "editable", "showing"))
+        print(f"{'  ' * depth}{role}: {node.get_name()!r} [{states}]{extra}", file=out)
+
+
+# ------------------------------------------------------------------ checks
+
+KEY_PAGE_DOWN = 0xff56
+KEY_RETURN = 0xff0d
+KEY_T = ord("t")
+KEY_F = ord("f")
+
+
+def run(pagra, tree):
+    if not AT_SPI_BUS_LAUNCHER:
+        skip("at-spi-bus-launcher (at-spi2-core) is not installed")
+    for tool in ("Xvfb", "dbus-daemon", "xdotool"):
+        if not shutil.which(tool):
+            skip(f"{tool} is not installed")
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+    except (ImportError, ValueError):
+        skip("Python's AT-SPI bindings (python3-gi, gir1.2-atspi-2.0) are not installed")
+
+    warnings.simplefilter("ignore", DeprecationWarning)
+    work = tempfile.mkdtemp(prefix="pagra-atspi.")
+    session = Session(work)
+    r = None
+    try:
+        names = [os.path.join(work, "first file.txt"), os.path.join(work, "second.bin")]
+        contents = [first_file(), second_file()]
+        for name, data in zip(names, contents):
+            with open(name, "wb") as f:
+                f.write(data)
+
+        session.start_x()
+        session.start_buses()
+        # The bindings find the buses through the environment they start in.
+        for var in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            os.environ[var] = session.env[var]
+        from gi.repository import Atspi
+        Atspi.init()
+
+        pagra_proc = session.start_pagra(pagra, names)
+        r = Reader(Atspi, pagra_proc.pid)
+        started = time.monotonic()
+
+        def running():
+            if pagra_proc.poll() is not None:
+                raise Failure(f"Pagra ended with status {pagra_proc.returncode}")
+            return True
+
+        app = r.poll(lambda: running() and r.app(), 30, "Pagra on the accessibility bus")
+        frame = r.poll(lambda: next(iter(r.find_all(app, Atspi.Role.FRAME, showing=True)), None), 20,
+                       "the main window")
+        # There is no window manager to give the main window the keyboard
+        # focus, as a desktop does when a program starts: do it by hand.
+        session.focus_window(pagra_proc.pid, "^Pagra$")
+        r.poll(lambda: frame.get_state_set().contains(Atspi.StateType.ACTIVE), 10, "the main window to be active")
+        r.poll(lambda: len(r.find_all(frame, Atspi.Role.TEXT, lambda n: n.startswith("Offset "))) == 2, 20,
+               "two hex pages")
+        print(f"atspi_check: Pagra readable over AT-SPI {time.monotonic() - started:.2f} s after its start")
+        if tree:
+            dump(r, app)
+
+        # One round trip: a question the bindings cannot answer from a cache.
+        page = r.find_all(frame, Atspi.Role.TEXT, lambda n: n.startswith("Offset "))[0]
+        t0 = time.perf_counter()
+        for _ in range(100):
+            Atspi.Text.get_character_count(page)
+        round_trip = (time.perf_counter() - t0) / 100 * 1000
+
+        check_static(r, frame, names, contents)
+        check_paging(r, frame, names, contents)
+        check_find(r, app, frame, contents)
+        print(f"atspi_check: one AT-SPI round trip takes {round_trip:.2f} ms")
+        print(f"atspi_check: {r.checks} checks passed")
+        return 0
+    except Failure as e:
+        print(f"atspi_check: FAIL: {e}", file=sys.stderr)
+        if r is not None and r.app() is not None:
+            print("atspi_check: the accessible tree at the failure:", file=sys.stderr)
+            dump(r, r.app(), sys.stderr)
+        session.stop()
+        sys.stderr.write(session.output())
+        return 1
+    finally:
+        session.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def viewer_of(r, page):
+    """The viewer window a page lies in: the nearest ancestor with a caption."""
+    node = page.get_parent()
+    while node is not None and node.get_role() not in (r.Atspi.Role.INTERNAL_FRAME, r.Atspi.Role.WINDOW,
+                                                         r.Atspi.Role.FRAME):
+        node = node.get_parent()
+    return node
+
+
+def check_static(r, frame, names, contents):
+    Atspi = r.Atspi
+    r.equal(frame.get_name(), "Pagra", "the main window's title")
+
+    # The viewer windows, named by their captions; each holds its hex page.
+    pages = r.find_all(frame, Atspi.Role.TEXT, lambda n: n.startswith("Offset "))
+    captions = sorted(viewer_of(r, p).get_name() for p in pages)
+    r.equal(captions, sorted(names), "the viewer windows' captions")
+    for page in pages:
+        name = viewer_of(r, page).get_name()
+        data = contents[names.index(name)]
+        r.equal(page.get_name(), "Offset 0", f"the name of {name}'s page")
+        r.equal(r.text(page), "\n".join(hex_lines(data[:BLOCK])), f"the hex page of {name}")
+        # A screen reader reads a page line by line.
+        lines = hex_lines(data[:BLOCK])
+        start = 0
+        for k, line in enumerate(lines):
+            # Qt answers the older call that screen readers fall back on.
+            got = Atspi.Text.get_text_at_offset(page, start + 3, Atspi.TextBoundaryType.LINE_START)
+            r.equal((got.content.rstrip("\n"), got.start_offset), (line, start), f"line {k} of {name}'s page")
+            start += len(line) + 1
+
+    # The file list and the tabs: entry names, the active file first.
+    entries = [os.path.basename(n) for n in reversed(names)]
+    combo = r.find_all(frame, Atspi.Role.COMBO_BOX)
+    r.equal(len(combo), 1, "one file list")
+    r.equal(r.labels(combo[0]), ["Open files"], "the file list's label")
+    items = [n.get_name() for n in r.find_all(combo[0], Atspi.Role.LIST_ITEM)]
+    r.equal(items, entries, "the file list's entries")
+    tab_lists = r.find_all(frame, Atspi.Role.PAGE_TAB_LIST)
+    r.equal(len(tab_lists), 1, "one row of tabs")
+    r.equal(r.labels(tab_lists[0]), ["Open file tabs"], "the tabs' label")
+    tabs = [n.get_name() for n in r.find_all(tab_lists[0], Atspi.Role.PAGE_TAB)]
+    r.equal(tabs, entries, "the tabs")
+
+    # The status panels of the active file, the last opened.
+    active = names[-1]
+    panels = {n.get_name().split(":")[0]: n.get_name()
+              for n in r.find_all(frame, Atspi.Role.LABEL,
+                                  lambda s: s.split(":")[0] in ("Hint", "File name", "Block offset", "File size"))}
+    r.equal(sorted(panels), ["Block offset", "File name", "File size", "Hint"], "the four status panels")
+    r.equal(panels["File name"], "File name: " + active, "the file name panel")
+    r.equal(panels["Block offset"], "Block offset: 0", "the block offset panel")
+    r.equal(panels["File size"], f"File size: {len(contents[-1])}", "the file size panel")
+
+    # Tool buttons by what they do.
+    buttons = {n.get_name() for n in r.find_all(frame, Atspi.Role.PUSH_BUTTON)}
+    for want in ("Open", "Page Up", "Page Down", "Find ...", "Go to ...", "hex/text view"):
+        r.check(want in buttons, f"a button named {want!r} among {sorted(buttons)}")
+
+
+def active_page(r, frame, role, name):
+    pages = r.find_all(frame, role, name, showing=True)
+    return pages[0] if len(pages) == 1 else None
+
+
+def check_paging(r, frame, names, contents):
+    Atspi = r.Atspi
+    data = contents[-1]
+    r.key(KEY_PAGE_DOWN)
+    page = r.poll(lambda: active_page(r, frame, Atspi.Role.TEXT, "Offset 384"), 10,
+                  "the hex page named Offset 384 after Page Down")
+    want = "\n".join(hex_lines(data[BLOCK:2 * BLOCK]))
+    r.poll(lambda: r.text(page) == want, 10, "the second block's lines on the hex page")
+    r.check(True, "the second block's lines")
+    r.poll(lambda: r.find_all(frame, Atspi.Role.LABEL, "Block offset: 384"), 10, "the block offset panel at 384")
+    r.check(True, "the block offset panel after Page Down")
+
+    r.key(KEY_T, ("ctrl",))
+    memo = r.poll(lambda: next((n for n in r.find_all(frame, Atspi.Role.TEXT, "Offset 384", showing=True)
+                                if n.get_state_set().contains(Atspi.StateType.FOCUSABLE)), None), 10,
+                  "the text view named Offset 384 after Ctrl+T")
+    r.check(memo.get_state_set().contains(Atspi.StateType.READ_ONLY) or
+            not memo.get_state_set().contains(Atspi.StateType.EDITABLE), "the text view is read-only")
+    r.poll(lambda: r.text(memo) == memo_text(data[BLOCK:2 * BLOCK]), 10, "the second block as text")
+    r.check(True, "the text view's text")
+
+
+def check_find(r, app, frame, contents):
+    Atspi = r.Atspi
+    r.key(KEY_F, ("ctrl",))
+    dialog = r.poll(lambda: next(iter(r.find_all(app, Atspi.Role.DIALOG, "Search", showing=True)), None), 10,
+                    "the search dialog")
+    edit = r.poll(lambda: next(iter(r.find_all(dialog, Atspi.Role.TEXT)), None), 10, "the search text box")
+    r.equal(edit.get_name(), "Please enter string to look for:", "the search box's name")
+    r.equal(r.labels(edit), ["Please enter string to look for:"], "the search box's label")
+    r.poll(lambda: edit.get_state_set().contains(Atspi.StateType.FOCUSED), 10, "the focus in the search box")
+    r.type_text("needle")
+    r.poll(lambda: r.text(edit) == "needle", 10, "the typed search text")
+    r.check(True, "the typed search text")
+    r.key(KEY_RETURN)
+    offset = contents[-1].index(b"needle")
+    alert = r.poll(lambda: next(iter(r.find_all(app, Atspi.Role.ALERT, showing=True)), None), 10,
+                   "the search result's message box")
+    heard = [alert.get_name()] + [n.get_name() for n in r.find_all(alert, Atspi.Role.LABEL)]
+    r.check(f"Found at: {offset}" in heard, f"'Found at: {offset}' among {heard}")
+    ok = next(iter(r.find_all(alert, Atspi.Role.PUSH_BUTTON, "OK")), None)
+    r.check(ok is not None, "an OK button on the message box")
+    r.key(KEY_RETURN)
+    r.poll(lambda: not r.find_all(app, Atspi.Role.ALERT, showing=True), 10, "the message box to close")
+    r.poll(lambda: active_page(r, frame, Atspi.Role.TEXT, "Offset 384"), 10, "the text view after the search")
+    r.check(True, "the view after the search")
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return run(os.path.abspath(argv[1]), "--tree" in argv[2:])
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
