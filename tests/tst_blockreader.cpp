@@ -176,6 +176,42 @@ private slots:
         QVERIFY(!r.nextBlock());
     }
 
+    // A walk reads through a buffered stream of its own: the bytes are the
+    // file's as they are when the walk starts, moves in any direction during
+    // the walk stay right, and after the walk reads are exact again.
+    void walkSeesTheFileAsItIs()
+    {
+        const QByteArray name = files.pattern("walk", 5000);
+        fileRead r(name.toStdString());
+        QVERIFY(r.goToBlock(1));
+        {
+            QFile f(QFile::decodeName(name));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(384));
+            QCOMPARE(f.write("CHANGED"), qint64(7));
+        }
+        r.setSequential(true);
+        QVERIFY(r.goToBlock(1));
+        QVERIFY(block(r).startsWith("CHANGED"));
+        for (qint64 n = 2; n <= r.lastBlock(); ++n) {
+            QVERIFY(r.nextBlock());
+            QCOMPARE(block(r), expected(n * 384, n == r.lastBlock() ? 5000 % 384 : 384));
+        }
+        QVERIFY(r.goToBlock(3));
+        QCOMPARE(block(r), expected(3 * 384, 384));
+        QVERIFY(r.previousBlock());
+        QCOMPARE(block(r), expected(2 * 384, 384));
+        r.setSequential(false);
+        {
+            QFile f(QFile::decodeName(name));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(3 * 384));
+            QCOMPARE(f.write("AGAIN"), qint64(5));
+        }
+        QVERIFY(r.nextBlock());
+        QVERIFY(block(r).startsWith("AGAIN"));
+    }
+
     // A sparse file far beyond 2 GiB: the last blocks' offsets, sizes and bytes.
     void beyondTwoGigabytes()
     {

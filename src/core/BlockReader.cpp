@@ -2,10 +2,14 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Descriptors that opening files never takes.
+constexpr rlim_t ReservedDescriptors = 64;
 
 // Opens name for reading only if it is a regular file. O_NONBLOCK keeps a
 // FIFO without a writer (or a tty) from blocking the open; anything that is
@@ -19,6 +23,17 @@ std::FILE *openRegularFile(const std::string &name)
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return nullptr;
+    // A new descriptor is the lowest free one, so every one below it is in
+    // use. The last few are left to the toolkit, which cannot live without
+    // them (its event loop aborts when it finds no descriptor for a pipe):
+    // a file that would take one of them is treated as one that cannot be
+    // opened.
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && static_cast<rlim_t>(fd) + ReservedDescriptors >= limit.rlim_cur) {
+        ::close(fd);
+        return nullptr;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -39,6 +54,8 @@ std::FILE *openRegularFile(const std::string &name)
 
 fileCFRead::~fileCFRead()
 {
+    if (walk)
+        std::fclose(walk);
     if (stream)
         std::fclose(stream);
 }
@@ -76,24 +93,47 @@ const unsigned char *fileCFRead::readAt(int64_t offset)
         bytesRead = 0;
         return nullptr;
     }
-    if (!sequential || offset != streamPos) {
-        if (::fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0)
-            streamPos = offset;
-        else
-            streamPos = -1;
+    // While a walk runs, every read goes through its stream, which then is
+    // the only user of the shared file position.
+    std::FILE *from = walk ? walk : stream;
+    if (!walk || offset != walkPos) {
+        const bool sought = ::fseeko(from, static_cast<off_t>(offset), SEEK_SET) == 0;
+        walkPos = walk && sought ? offset : -1;
     }
-    std::clearerr(stream); // a failed read must not stick to the next one
-    const size_t got = std::fread(buffer.get(), 1, static_cast<size_t>(blockSize), stream);
+    std::clearerr(from); // a failed read must not stick to the next one
+    const size_t got = std::fread(buffer.get(), 1, static_cast<size_t>(blockSize), from);
     bytesRead = static_cast<int32_t>(got);
     buffer[got] = 0;
-    // fread comes back short only at the end of the file or on an error; a
-    // whole block leaves neither flag set (a search reads millions of blocks,
-    // so it does not ask the stream).
-    if (streamPos >= 0 && got == static_cast<size_t>(blockSize))
-        streamPos += static_cast<int64_t>(got);
+    // A whole block leaves neither end of file nor an error behind; after a
+    // short read the next one seeks, since both flags are sticky in stdio.
+    if (walkPos >= 0 && got == static_cast<size_t>(blockSize))
+        walkPos += static_cast<int64_t>(got);
     else
-        streamPos = -1; // end of file is sticky in stdio: seek again next time
+        walkPos = -1;
     return buffer.get();
+}
+
+void fileCFRead::setSequential(bool on)
+{
+    if (walk) {
+        std::fclose(walk);
+        walk = nullptr;
+    }
+    walkPos = -1;
+    if (!on || !stream)
+        return;
+    // A stream of its own on a duplicate descriptor: its buffer starts empty,
+    // so a walk never sees bytes read before it began. Without a descriptor
+    // to spare the walk simply reads unbuffered.
+    const int fd = ::fcntl(::fileno(stream), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    walk = ::fdopen(fd, "rb");
+    if (!walk) {
+        ::close(fd);
+        return;
+    }
+    std::setvbuf(walk, nullptr, _IOFBF, 64 * 1024);
 }
 
 fileRead::fileRead(const std::string &name)

@@ -57,22 +57,20 @@ public:
 
     const unsigned char *readAt(int64_t offset);
 
-    // While a forward walk reads block after block, a read that continues
-    // where the last one ended skips the seek. Outside a walk every read
-    // seeks first.
-    void setSequential(bool on)
-    {
-        sequential = on;
-        streamPos = -1;
-    }
+    // A forward walk (a search) reads millions of blocks in a row. While it
+    // runs, reads go through a buffered stream of their own on the same file,
+    // which fetches many blocks per system call and skips the seek when a
+    // read continues where the last one ended. Outside a walk each read asks
+    // the system for exactly one block, so it sees the file as it is now.
+    void setSequential(bool on);
 
 protected:
     fileCFRead() = default;
     ~fileCFRead();
 
 private:
-    bool sequential = false;
-    int64_t streamPos = -1; // where the stream stands during a walk; -1: unknown
+    std::FILE *walk = nullptr; // the walk's buffered stream, while one runs
+    int64_t walkPos = -1;      // where it stands; -1: unknown
 };
 
 // The reader a viewer window owns: opens its file on construction.

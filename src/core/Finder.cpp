@@ -1,6 +1,7 @@
 #include "Finder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string.h> // memmem
 
 Finder::Finder(std::string needle)
@@ -14,6 +15,27 @@ void Finder::reset(int64_t offset)
     m_windowStart = offset;
 }
 
+const char *Finder::find(const char *hay, std::size_t size) const
+{
+    const std::size_t n = m_needle.size();
+    if (size < n)
+        return nullptr;
+    if (n > 32)
+        return static_cast<const char *>(::memmem(hay, size, m_needle.data(), n));
+    // Short texts: candidates by their first byte (memchr is vectorised),
+    // then the rest compared; cheaper than memmem's set-up on every block.
+    const char first = m_needle[0];
+    const char *end = hay + size - n + 1;
+    for (const char *p = hay; p < end; ++p) {
+        p = static_cast<const char *>(std::memchr(p, first, static_cast<std::size_t>(end - p)));
+        if (!p)
+            return nullptr;
+        if (std::memcmp(p + 1, m_needle.data() + 1, n - 1) == 0)
+            return p;
+    }
+    return nullptr;
+}
+
 int64_t Finder::feed(const unsigned char *data, int count)
 {
     const std::size_t n = m_needle.size();
@@ -24,11 +46,9 @@ int64_t Finder::feed(const unsigned char *data, int count)
 
     // The carry holds fewer than n bytes, so every occurrence found here ends
     // in the new bytes and none was reported before.
-    const void *hit = ::memmem(m_window.data(), m_window.size(), m_needle.data(), n);
-    if (hit) {
-        const auto index = static_cast<const char *>(hit) - m_window.data();
-        return m_windowStart + index;
-    }
+    const char *hit = find(m_window.data(), m_window.size());
+    if (hit)
+        return m_windowStart + (hit - m_window.data());
 
     // Keep the last n - 1 bytes as the next carry.
     const std::size_t keep = std::min(m_window.size(), n - 1);

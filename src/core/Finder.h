@@ -21,6 +21,9 @@ public:
     const std::string &needle() const { return m_needle; }
 
 private:
+    // The first occurrence of the needle in size bytes at hay, or none.
+    const char *find(const char *hay, std::size_t size) const;
+
     std::string m_needle;
     std::string m_window;  // carry followed by the block being examined
     int64_t m_windowStart = 0; // file offset of m_window[0]

@@ -140,7 +140,10 @@ void THexImage::setLine(int k, const unsigned char *data, int count)
     Line &line = index == m_lines.size() ? m_lines.emplace_back() : m_lines[index];
     line.count = qBound(0, count, 16);
     std::memcpy(line.bytes.data(), data, static_cast<size_t>(line.count));
-    pageChanged();
+    // A page is cleared before its lines are drawn, which already asked for
+    // the paint and the report to assistive technology.
+    if (!m_updatePending)
+        pageChanged();
 }
 
 QByteArray THexImage::lineBytes(int k) const
