@@ -49,14 +49,19 @@ def first_file():
     return b"Hello, listener.\r\nA second line\x01\x7f\xe9 and bytes.\n"
 
 
+FAR_NEEDLE = b"the far end"
+FAR_BLOCKS = 40000
+
+
 def second_file():
-    """Three blocks of lines, a needle in the second block, odd bytes in
-    the third."""
+    """Lines, a needle in the second block, odd bytes in the third; then
+    filler up to a second needle some thousand blocks on, for a long search."""
     lines = b"".join(b"Line %04d of the second file.\n" % i for i in range(25))
     data = bytearray(lines[:900])
     data[700:706] = b"needle"
     data += bytes(range(1, 101))  # control bytes, '.' in the character column
-    return bytes(data)
+    data += b"-" * (FAR_BLOCKS * BLOCK - len(data))
+    return bytes(data) + FAR_NEEDLE
 
 
 def hex_lines(block):
@@ -172,6 +177,7 @@ class Reader:
         self.Atspi = Atspi
         self.pid = pid
         self.checks = 0
+        self.focus_main = lambda: None
 
     def check(self, ok, what):
         self.checks += 1
@@ -196,7 +202,17 @@ class Reader:
                 return got
             if time.monotonic() > deadline:
                 raise Failure(f"time out after {seconds} s waiting for {what}")
-            time.sleep(0.05)
+            Reader.pump(0.05)
+
+    @staticmethod
+    def pump(seconds):
+        """Lets the bindings take in the events that came, for a while."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if not context.iteration(False):
+                time.sleep(0.005)
 
     def app(self):
         desktop = self.Atspi.get_desktop(0)
@@ -327,9 +343,14 @@ def run(pagra, tree):
         frame = r.poll(lambda: next(iter(r.find_all(app, Atspi.Role.FRAME, showing=True)), None), 20,
                        "the main window")
         # There is no window manager to give the main window the keyboard
-        # focus, as a desktop does when a program starts: do it by hand.
-        session.focus_window(pagra_proc.pid, "^Pagra$")
-        r.poll(lambda: frame.get_state_set().contains(Atspi.StateType.ACTIVE), 10, "the main window to be active")
+        # focus, as a desktop does when a program starts and when a dialog
+        # closes: do it by hand.
+        def focus_main():
+            session.focus_window(pagra_proc.pid, "^Pagra$")
+            r.poll(lambda: frame.get_state_set().contains(Atspi.StateType.ACTIVE), 10, "the main window to be active")
+
+        r.focus_main = focus_main
+        focus_main()
         r.poll(lambda: len(r.find_all(frame, Atspi.Role.TEXT, lambda n: n.startswith("Offset "))) == 2, 20,
                "two hex pages")
         print(f"atspi_check: Pagra readable over AT-SPI {time.monotonic() - started:.2f} s after its start")
@@ -346,6 +367,7 @@ def run(pagra, tree):
         check_static(r, frame, names, contents)
         check_paging(r, frame, names, contents)
         check_find(r, app, frame, contents)
+        check_long_search(r, app, frame, contents)
         print(f"atspi_check: one AT-SPI round trip takes {round_trip:.2f} ms")
         print(f"atspi_check: {r.checks} checks passed")
         return 0
@@ -471,8 +493,88 @@ def check_find(r, app, frame, contents):
     r.check(ok is not None, "an OK button on the message box")
     r.key(KEY_RETURN)
     r.poll(lambda: not r.find_all(app, Atspi.Role.ALERT, showing=True), 10, "the message box to close")
+    r.focus_main()
     r.poll(lambda: active_page(r, frame, Atspi.Role.TEXT, "Offset 384"), 10, "the text view after the search")
     r.check(True, "the view after the search")
+
+
+def search(r, app, text):
+    """Ctrl+F, the text, Enter; waits for the result and closes it with
+    Enter. Returns the message and the seconds from Enter to the message."""
+    Atspi = r.Atspi
+    r.key(KEY_F, ("ctrl",))
+    dialog = r.poll(lambda: next(iter(r.find_all(app, Atspi.Role.DIALOG, "Search", showing=True)), None), 10,
+                    "the search dialog")
+    edit = r.poll(lambda: next(iter(r.find_all(dialog, Atspi.Role.TEXT, showing=True)), None), 10,
+                  "the search text box")
+    r.poll(lambda: edit.get_state_set().contains(Atspi.StateType.FOCUSED), 10, "the focus in the search box")
+    r.type_text(text)
+    r.poll(lambda: r.text(edit) == text, 10, "the typed search text")
+    r.key(KEY_RETURN)
+    started = time.monotonic()
+    alert = r.poll(lambda: next(iter(r.find_all(app, Atspi.Role.ALERT, showing=True)), None), 60,
+                   "the search result's message box")
+    took = time.monotonic() - started
+    heard = [n.get_name() for n in r.find_all(alert, Atspi.Role.LABEL)]
+    r.key(KEY_RETURN)
+    r.poll(lambda: not r.find_all(app, Atspi.Role.ALERT, showing=True), 10, "the message box to close")
+    r.focus_main()
+    return heard, took
+
+
+def check_long_search(r, app, frame, contents):
+    """A search through thousands of blocks tells the listener of a few
+    pages on its way, not of every block."""
+    Atspi = r.Atspi
+    offset = contents[-1].index(FAR_NEEDLE)
+    seen = {"hex": 0, "text": 0}
+    view = ["hex"]
+
+    def heard(event):
+        src = event.source
+        if src is not None and src.get_role() == Atspi.Role.TEXT and src.get_name().startswith("Offset "):
+            seen[view[0]] += 1
+
+    listener = Atspi.EventListener.new(heard)
+    kinds = ("object:text-changed:insert", "object:text-changed:delete", "object:property-change:accessible-name")
+    for kind in kinds:
+        listener.register(kind)
+    try:
+        for name, switch in (("text", False), ("hex", True)):
+            if switch:
+                r.key(KEY_T, ("ctrl",))
+                r.poll(lambda: not next(iter(r.find_all(frame, Atspi.Role.TEXT, lambda n: n.startswith("Offset ")
+                                                        and not n.endswith(" 0"), showing=True)))
+                       .get_state_set().contains(Atspi.StateType.FOCUSABLE), 10, "the hex view")
+            # Back to the start of the file: Ctrl+G, 1, Enter.
+            r.key(ord("g"), ("ctrl",))
+            goto = r.poll(lambda: next(iter(r.find_all(app, Atspi.Role.DIALOG, "Go to ...", showing=True)), None),
+                          10, "the go-to dialog")
+            edit = r.poll(lambda: next(iter(r.find_all(goto, Atspi.Role.TEXT, showing=True)), None), 10,
+                          "the go-to box")
+            r.equal(edit.get_name(), "Please insert position to jump to:", "the go-to box's name")
+            r.poll(lambda: edit.get_state_set().contains(Atspi.StateType.FOCUSED), 10, "the focus in the go-to box")
+            r.type_text("1")
+            r.poll(lambda: r.text(edit) == "1", 10, "the typed position")
+            r.key(KEY_RETURN)
+            r.poll(lambda: r.find_all(frame, Atspi.Role.LABEL, "Block offset: 0"), 10, "the first block")
+            r.poll(lambda: not r.find_all(app, Atspi.Role.DIALOG, "Go to ...", showing=True), 10, "the go-to dialog to close")
+            r.focus_main()
+            Reader.pump(0.3)
+            view[0] = name
+            seen[name] = 0
+            messages, took = search(r, app, FAR_NEEDLE.decode())
+            r.check(f"Found at: {offset}" in messages, f"'Found at: {offset}' among {messages}")
+            Reader.pump(0.5)
+            print(f"atspi_check: a search through {FAR_BLOCKS} blocks in the {name} view took {took:.2f} s "
+                  f"and sent {seen[name]} page events")
+            if name == "hex":
+                # One report is a name change and the old text out, the new in.
+                r.check(0 < seen[name] <= 3 * (took / 0.1 + 2),
+                        f"{seen[name]} page events in {took:.2f} s: reports not coalesced")
+    finally:
+        for kind in kinds:
+            listener.deregister(kind)
 
 
 def main(argv):
