@@ -271,6 +271,11 @@ void TMainForm::createMenus()
         return m;
     };
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    // A highlighted menu title shows its hint as its items do.
+    connect(menuBar(), &QMenuBar::hovered, this, [this](QAction *title) {
+        if (StatusBar)
+            StatusBar->setPanelText(0, title->statusTip());
+    });
 
     File1 = menu("File1", QStringLiteral("&File"), QStringLiteral("Gestión de Archivos"));
     File1->addAction(FileOpen1);
@@ -806,9 +811,12 @@ void TMainForm::ShowStatus()
     ShowPositionStatus();
 }
 
+// The main window's width is its own, without the frame the window manager
+// draws around it: that frame is not known before the window is mapped, may
+// change without a resize, and the designed size is the window's own.
 void TMainForm::SetPanelWidth(int index, double fraction)
 {
-    StatusBar->setPanelWidth(index, static_cast<int>(frameGeometry().width() * fraction));
+    StatusBar->setPanelWidth(index, static_cast<int>(width() * fraction));
 }
 
 void TMainForm::StatusBarResize()
@@ -847,7 +855,7 @@ void TMainForm::FormResize()
 {
     if (!tabs)
         return;
-    const int w = frameGeometry().width() - tabsLeft() - 10;
+    const int w = width() - tabsLeft() - 10;
     tabs->resize(qMax(0, w), tabs->height());
     if (QWidget *row = tabs->parentWidget())
         row->setFixedWidth(tabs->x() + tabs->width());
@@ -966,9 +974,14 @@ void TMainForm::tileWindows(Qt::Orientation orientation)
 
 void TMainForm::minimizeAll()
 {
-    for (int i = MDIChildCount() - 1; i >= 0; --i)
-        if (TMDIChild *child = MDIChildren(i))
-            child->showMinimized();
+    // Minimising the active window activates another, which reorders the
+    // list: take it as it stands first.
+    QList<QPointer<TMDIChild>> windows;
+    for (int i = 0; i < MDIChildCount(); ++i)
+        windows.append(MDIChildren(i));
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (*it)
+            (*it)->showMinimized();
 }
 
 void TMainForm::arrangeIcons()

@@ -61,12 +61,12 @@ void TStatusPanels::setPanelWidth(int index, int width)
 void TStatusPanels::placePanels()
 {
     // The row starts at the bar's left edge; the last panel takes what is
-    // left of the row, however wide panel 3 was set.
+    // left of the row, however wide panel 3 was set, and ends where the row
+    // ends, its frame in sight.
     const int h = m_row->height();
     int x = 0;
     for (int i = 0; i < Count; ++i) {
-        const int w = i == Count - 1 ? qMax(m_widths[static_cast<size_t>(i)], m_row->width() - x)
-                                     : m_widths[static_cast<size_t>(i)];
+        const int w = i == Count - 1 ? qMax(0, m_row->width() - x) : m_widths[static_cast<size_t>(i)];
         m_labels[static_cast<size_t>(i)]->setGeometry(x, 0, w, h);
         x += w;
     }
