@@ -214,6 +214,7 @@ private slots:
     {
         TMDIChild *w = form->OpenFile(patternFile(1000));
         QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 0"));
+        QCOMPARE(iface(w->HexImage)->text(QAccessible::Description), QStringLiteral("Hex view"));
         QTest::keyClick(form, Qt::Key_PageDown);
         QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 384"));
         QCOMPARE(pageTextOf(w->HexImage), expectedLines(patternBlock(384, 384)).join(QLatin1Char('\n')));
@@ -225,6 +226,7 @@ private slots:
         QVERIFY(w->TextMemo);
         QAccessibleInterface *memo = iface(w->TextMemo);
         QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Offset 768"));
+        QCOMPARE(memo->text(QAccessible::Description), QStringLiteral("Text view"));
         QVERIFY(memo->state().readOnly);
         // A lone CR breaks the line in the memo, and so in what is heard.
         QCOMPARE(pageTextOf(w->TextMemo), blockText(w->Reader->getBuffer()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -344,6 +346,7 @@ private slots:
         for (const auto &rel : list->relations(QAccessible::Label))
             labels << rel.first->text(QAccessible::Name);
         QCOMPARE(labels, QStringList({"Open files"}));
+        QCOMPARE(iface(form->lfichs->lineEdit())->text(QAccessible::Name), QStringLiteral("Open files"));
         QStringList items;
         for (int c = 0; c < list->childCount(); ++c)
             if (list->child(c)->role() == QAccessible::List)

@@ -404,6 +404,7 @@ void TMainForm::createToolBars()
     lfichs->setPalette(comboPalette);
     connect(lfichs, &QComboBox::activated, this, &TMainForm::lfichsClick);
     lfichs->lineEdit()->installEventFilter(this);
+    lfichs->lineEdit()->setAccessibleName(QStringLiteral("Open files"));
     spacer(files, "Splitter3", 137, 24);
     tabs = new QTabBar(files);
     tabs->setObjectName(QStringLiteral("tabs"));
@@ -550,32 +551,55 @@ void TMainForm::EnableFileCommands()
 
 void TMainForm::RebuildFileList()
 {
-    {
-        const QSignalBlocker blockList(lfichs);
-        const QSignalBlocker blockTabs(tabs);
-        lfichs->clear();
-        while (tabs->count() > 0)
-            tabs->removeTab(tabs->count() - 1);
-    }
-    // Pending events run after each window, so the count is read anew.
-    for (int i = 0; i < MDIChildCount(); ++i) {
-        if (TMDIChild *child = MDIChildren(i)) {
-            const QSignalBlocker block(lfichs);
-            lfichs->addItem(platform::DisplayName(entryName(child)), entryName(child));
-        }
-        if (TMDIChild *child = MDIChildren(i)) {
-            const QSignalBlocker block(tabs);
-            const int t = tabs->addTab(labelText(entryName(child)));
-            tabs->setTabData(t, entryName(child));
+    // Entries that already name the right window are kept rather than built
+    // again: the tab bar lays out every tab for each tab inserted, so filling
+    // it from empty on every open would cost the cube of the window count.
+    // Pending events run after each window, so the list is read anew.
+    int count = 0;
+    for (int i = 0;; ++i) {
+        const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+        count = static_cast<int>(windows.size());
+        if (i >= count)
+            break;
+        if (auto *child = qobject_cast<TMDIChild *>(windows.at(count - 1 - i))) {
+            const QByteArray name = entryName(child);
+            const QSignalBlocker blockList(lfichs);
+            const QSignalBlocker blockTabs(tabs);
+            if (i >= lfichs->count() || itemName(lfichs, i) != name) {
+                if (lfichs->count() < count) {
+                    lfichs->insertItem(i, platform::DisplayName(name), name);
+                } else {
+                    lfichs->setItemText(i, platform::DisplayName(name));
+                    lfichs->setItemData(i, name);
+                }
+            }
+            if (i >= tabs->count() || tabName(tabs, i) != name) {
+                if (tabs->count() < count)
+                    tabs->insertTab(i, labelText(name));
+                else
+                    tabs->setTabText(i, labelText(name));
+                tabs->setTabData(i, name);
+            }
+            if (i == 0) {
+                // As after filling empty controls: their first entry is chosen.
+                lfichs->setCurrentIndex(0);
+                tabs->setCurrentIndex(0);
+            }
         }
         platform::ProcessMessages();
         if (!lfichs || !tabs)
             return;
     }
-    if (lfichs->count() > 0) {
-        const QSignalBlocker block(lfichs);
+    const QSignalBlocker blockList(lfichs);
+    const QSignalBlocker blockTabs(tabs);
+    while (lfichs->count() > count)
+        lfichs->removeItem(lfichs->count() - 1);
+    while (tabs->count() > count)
+        tabs->removeTab(tabs->count() - 1);
+    if (lfichs->count() > 0)
         lfichs->setCurrentIndex(0);
-    }
+    else
+        lfichs->clear();
 }
 
 void TMainForm::SelectFileEntry(const QByteArray &name)

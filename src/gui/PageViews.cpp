@@ -244,6 +244,7 @@ TTextMemo::TTextMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("TextMemo"));
+    setAccessibleDescription(QStringLiteral("Text view"));
 }
 
 void TTextMemo::showBytes(const unsigned char *data, bool defer)
