@@ -11,6 +11,16 @@ namespace {
 // Descriptors that opening files never takes.
 constexpr rlim_t ReservedDescriptors = 64;
 
+// A new descriptor is the lowest free one, so every one below it is in use.
+// The last few are left to the toolkit, which cannot live without them (its
+// event loop aborts when it finds no descriptor for a pipe).
+bool leavesReserve(int fd)
+{
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || static_cast<rlim_t>(fd) + ReservedDescriptors < limit.rlim_cur;
+}
+
 // Opens name for reading only if it is a regular file. O_NONBLOCK keeps a
 // FIFO without a writer (or a tty) from blocking the open; anything that is
 // not a regular file is refused, so the viewer never waits on a device.
@@ -23,14 +33,9 @@ std::FILE *openRegularFile(const std::string &name)
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return nullptr;
-    // A new descriptor is the lowest free one, so every one below it is in
-    // use. The last few are left to the toolkit, which cannot live without
-    // them (its event loop aborts when it finds no descriptor for a pipe):
-    // a file that would take one of them is treated as one that cannot be
-    // opened.
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-        && static_cast<rlim_t>(fd) + ReservedDescriptors >= limit.rlim_cur) {
+    // A file that would take one of the reserved descriptors is treated as
+    // one that cannot be opened.
+    if (!leavesReserve(fd)) {
         ::close(fd);
         return nullptr;
     }
@@ -128,6 +133,10 @@ void fileCFRead::setSequential(bool on)
     const int fd = ::fcntl(::fileno(stream), F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         return;
+    if (!leavesReserve(fd)) {
+        ::close(fd);
+        return;
+    }
     walk = ::fdopen(fd, "rb");
     if (!walk) {
         ::close(fd);

@@ -1,0 +1,118 @@
+// Far more windows than the process may hold descriptors: the windows past
+// the limit show their file as one that cannot be opened, events keep
+// running, and closing them all gives every descriptor back.
+
+#include "TestSupport.h"
+#include "gui/ChildWin.h"
+#include "gui/Main.h"
+#include "gui/PageViews.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+using testsupport::Files;
+
+class TestManyWindows : public QObject {
+    Q_OBJECT
+
+private:
+    Files files;
+    rlimit oldLimit{};
+
+private slots:
+    void initTestCase()
+    {
+        testsupport::initApplication();
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &oldLimit) == 0);
+        rlimit limit = oldLimit;
+        limit.rlim_cur = 1024; // the usual default soft limit, whatever this machine's is
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &limit) == 0);
+    }
+
+    void cleanupTestCase() { ::setrlimit(RLIMIT_NOFILE, &oldLimit); }
+
+    void twoThousandWindows()
+    {
+        const int count = qEnvironmentVariableIntValue("PAGRA_MANY_WINDOWS") > 0
+            ? qEnvironmentVariableIntValue("PAGRA_MANY_WINDOWS")
+            : 2000;
+        TMainForm *form = testsupport::newMainForm();
+        const QByteArray name = files.pattern("shared", 1000);
+        const int descriptors = testsupport::openDescriptors();
+
+        // A timer that must keep firing while the windows open.
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start();
+
+        QElapsedTimer clock;
+        clock.start();
+        int opened = 0;
+        int notOpen = 0;
+        for (int i = 0; i < count; ++i) {
+            TMDIChild *w = form->OpenFile(name);
+            QCOMPARE(w->Caption(), name);
+            QVERIFY(w->Reader);
+            if (w->Reader->notOpen()) {
+                ++notOpen;
+                // Once the descriptors are gone, a window shows the file as
+                // one that cannot be opened.
+                QCOMPARE(w->Reader->fileSize, qint64(0));
+                QCOMPARE(w->Reader->bytesRead, 0);
+                QVERIFY(w->HexImage);
+                QCOMPARE(w->HexImage->lineCount(), 0);
+                QVERIFY(!w->PageDown());
+                QVERIFY(!w->JumpToPosition(500));
+            } else {
+                ++opened;
+                QCOMPARE(w->Reader->fileSize, qint64(1000));
+                QCOMPARE(w->HexImage->lineCount(), 24);
+            }
+        }
+        const qint64 openMs = clock.elapsed();
+        qInfo("opened %d windows in %lld ms: %d with the file open, %d past the descriptor limit", count,
+              openMs, opened, notOpen);
+        QCOMPARE(form->MDIChildCount(), count);
+        QCOMPARE(form->lfichs->count(), count);
+        QCOMPARE(form->tabs->count(), count);
+        QVERIFY(opened > 900);
+        if (count > 1024)
+            QVERIFY(notOpen >= count - 1024);
+        QVERIFY(ticks > 0);
+        // Descriptors are left for the toolkit and for anything else: one is
+        // needed here to list them.
+        const int inUse = testsupport::openDescriptors();
+        QVERIFY(inUse > opened);
+        QVERIFY(inUse < 1024);
+
+        // Still responsive: a key goes to the active window.
+        TMDIChild *active = form->ActiveMDIChild();
+        QVERIFY(active);
+        QVERIFY(!active->TextMode);
+        QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
+        QTRY_VERIFY(active->TextMode);
+        const int ticksBefore = ticks;
+        QTRY_VERIFY(ticks > ticksBefore);
+
+        clock.restart();
+        form->Cerrartodo1Click();
+        qInfo("closed them all in %lld ms", clock.elapsed());
+        QTRY_COMPARE(form->MDIChildCount(), 0);
+        QTRY_VERIFY(form->findChildren<TMDIChild *>().isEmpty());
+        QCOMPARE(form->lfichs->count(), 0);
+        QCOMPARE(form->tabs->count(), 0);
+        QCOMPARE(testsupport::openDescriptors(), descriptors);
+        delete form;
+    }
+};
+
+QTEST_MAIN(TestManyWindows)
+#include "tst_manywindows.moc"
