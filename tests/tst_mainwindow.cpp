@@ -23,13 +23,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
-#include <memory>
 
 using testsupport::Files;
 
@@ -82,8 +79,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-QPoint center(const QRect &r) { return r.center(); }
 
 } // namespace
 
@@ -178,7 +173,7 @@ private:
 
     void clickTab(int i)
     {
-        QTest::mouseClick(form->tabs, Qt::LeftButton, {}, center(form->tabs->tabRect(i)));
+        QTest::mouseClick(form->tabs, Qt::LeftButton, {}, form->tabs->tabRect(i).center());
     }
 
     // Chooses item i of the file list in its open list, as the user does.
@@ -390,6 +385,19 @@ private slots:
         QCOMPARE(form->ActiveMDIChild(), l);
         QCOMPARE(form->lfichs->currentIndex(), 0);
         checkStatus(QString::fromUtf8(lower), "0", "10");
+
+        // A name typed into the list's text field matches only in its case.
+        form->lfichs->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->lfichs));
+        form->lfichs->lineEdit()->selectAll();
+        QTest::keyClicks(form->lfichs, QStringLiteral("SAME.BIN"));
+        QCOMPARE(form->lfichs->currentText(), QStringLiteral("SAME.BIN"));
+        QTest::keyClick(form->lfichs, Qt::Key_Return);
+        form->tabs->setFocus(); // leaving the field ends the editing
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->tabs));
+        QCOMPARE(form->ActiveMDIChild(), l);
+        QCOMPARE(form->lfichs->currentIndex(), 0);
+
         QPointer<TMDIChild> gone(l);
         form->FileClose1->trigger();
         QTRY_VERIFY(!gone);
