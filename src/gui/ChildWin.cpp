@@ -74,24 +74,9 @@ void TMDIChild::showAndActivate()
 {
     // Shown once its first block is in place, so that activation already
     // finds the reader.
-    if (MainForm && MainForm->MDIArea())
-        placeInCascade(MainForm->MDIArea());
     show();
     if (MainForm && MainForm->MDIArea())
         MainForm->MDIArea()->setActiveSubWindow(this);
-}
-
-void TMDIChild::placeInCascade(QMdiArea *area)
-{
-    // Each new window a title bar's height below and right of the one
-    // before, starting over at the top left when the next step would leave
-    // the area: the last file opened is always seen whole when it fits.
-    const int step = qMax(20, contentsMargins().top());
-    const int others = static_cast<int>(area->subWindowList().size()) - 1;
-    const QSize room = area->viewport()->size() - size();
-    const int steps = qMax(1, qMin(room.width(), room.height()) / step + 1);
-    const int k = qMax(0, others) % steps;
-    move(k * step, k * step);
 }
 
 TMDIChild::~TMDIChild()

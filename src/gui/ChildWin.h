@@ -13,7 +13,6 @@
 
 class THexImage;
 class TTextMemo;
-class QMdiArea;
 class QVBoxLayout;
 
 class TMDIChild : public QMdiSubWindow {
@@ -65,7 +64,6 @@ protected:
 private:
     void init();
     void showAndActivate();
-    void placeInCascade(QMdiArea *area);
     void afterMove();
     void flushDisplay();
 
