@@ -167,6 +167,15 @@ void makeFile(const QByteArray &path, const QByteArray &data)
     ::close(fd);
 }
 
+// A relative name of 1615 bytes, through eight folders.
+QByteArray longName()
+{
+    QByteArray name;
+    for (int i = 0; i < 8; ++i)
+        name += QByteArray(200, static_cast<char>('a' + i)) + '/';
+    return name + "deep.bin";
+}
+
 QByteArray lastComponent(const QByteArray &name)
 {
     const qsizetype slash = name.lastIndexOf('/');
@@ -196,6 +205,8 @@ private slots:
               QByteArray("--version"), QByteArray("--"), QByteArray("--foo"), QByteArray("  lead and trail  ")})
             makeFile(dir + name, "content of " + name);
         QVERIFY(QDir(QFile::decodeName(dir)).mkdir(QStringLiteral("folder")));
+        QVERIFY(QDir(QFile::decodeName(dir)).mkpath(QFile::decodeName(longName().left(longName().lastIndexOf('/')))));
+        makeFile(dir + longName(), "deep");
     }
 
     void splitCommandLine_data()
@@ -339,6 +350,7 @@ private slots:
         row("--help after --", {"--", "--help"}, {"--help"});
         row("--version and -- after --", {"--", "--version", "--"}, {"--version", "--"});
         row("absolute path", {"@/a.bin"}, {"@/a.bin"});
+        row("name longer than 1023 bytes", {longName()}, {longName()});
         row("missing file", {"missing.bin"}, {""});
         row("empty argument", {""}, {""});
         row("folder", {"folder"}, {""});
