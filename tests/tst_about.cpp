@@ -40,7 +40,9 @@ void endBoxWith(const QByteArray &how)
             // Keys go to the active window.
             if (!QTest::qWaitForWindowActive(box))
                 say("the About box did not become active");
-            QWidget *focus = QApplication::focusWidget();
+            // The box's own focus widget, even if a loaded machine has not
+            // made the box the active window yet.
+            QWidget *focus = box->focusWidget();
             QTest::keyClick(focus ? focus : box, Qt::Key_Escape);
         } else {
             QTest::mouseClick(box->BitBtn1, Qt::LeftButton);
