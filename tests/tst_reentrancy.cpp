@@ -1,0 +1,214 @@
+// Searches over a long file while a timer, from a fixed seed, pages, jumps,
+// switches views, opens files, finds again and closes windows one by one and
+// all at once in the middle of them. Nothing may crash or leak a descriptor,
+// every offset reported must be a true match, and every page left on screen
+// must be the file's bytes.
+
+#include "TestSupport.h"
+#include "gui/ChildWin.h"
+#include "gui/Main.h"
+#include "gui/PageViews.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+using testsupport::Files;
+using testsupport::MessageCatcher;
+
+namespace {
+
+const QByteArray Needle = QByteArrayLiteral("needle:7f3a");
+
+QByteArray shownBytes(const TMDIChild *w)
+{
+    QByteArray bytes;
+    if (w->HexImage)
+        for (int k = 0; k < w->HexImage->lineCount(); ++k)
+            bytes += w->HexImage->lineBytes(k);
+    return bytes;
+}
+
+} // namespace
+
+class TestReentrancy : public QObject {
+    Q_OBJECT
+
+private:
+    Files files;
+
+    static QByteArray readAt(int fd, qint64 offset, int count)
+    {
+        QByteArray b(count, '\0');
+        const ssize_t got = ::pread(fd, b.data(), static_cast<size_t>(count), static_cast<off_t>(offset));
+        b.resize(got > 0 ? static_cast<int>(got) : 0);
+        return b;
+    }
+
+private slots:
+    void initTestCase() { testsupport::initApplication(); }
+
+    void searchesUnderFire()
+    {
+        // 24 MB of the usual pattern with the text planted in a few places,
+        // one of them across a block boundary.
+        const qint64 size = 24 << 20;
+        const QByteArray big = files.pattern("big", size);
+        {
+            QFile f(QFile::decodeName(big));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            for (qint64 at : {qint64(3 << 20) + 380, qint64(11 << 20) + 5, qint64(17 << 20) + 200, size - 100}) {
+                QVERIFY(f.seek(at));
+                QCOMPARE(f.write(Needle), qint64(Needle.size()));
+            }
+        }
+        const QByteArray small = files.pattern("small", 5000);
+        const int bigFd = ::open(big.constData(), O_RDONLY | O_CLOEXEC);
+        const int smallFd = ::open(small.constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(bigFd >= 0 && smallFd >= 0);
+
+        TMainForm *form = testsupport::newMainForm();
+        const int descriptors = testsupport::openDescriptors();
+        form->LastSearchText = Needle;
+        MessageCatcher catcher;
+
+        std::mt19937 random(20241215);
+        auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        auto anyWindow = [&]() -> TMDIChild * {
+            const int n = form->MDIChildCount();
+            return n ? form->MDIChildren(pick(n)) : nullptr;
+        };
+
+        const int steps = qEnvironmentVariableIntValue("PAGRA_REENTRANCY_STEPS") > 0
+            ? qEnvironmentVariableIntValue("PAGRA_REENTRANCY_STEPS")
+            : 3000;
+        int step = 0;
+        int nested = 0;
+        int searches = 0;
+        std::array<int, 13> counts{};
+        QTimer fire;
+        fire.setInterval(0);
+        connect(&fire, &QTimer::timeout, [&] {
+            if (step >= steps)
+                return;
+            ++step;
+            const int action = pick(100) < 2 ? 8 : pick(13);
+            ++counts[static_cast<size_t>(action)];
+            switch (action) {
+            case 0:
+                form->SpeedButton1Click(); // Page Down
+                break;
+            case 1:
+                form->SpeedButton2Click(); // Page Up
+                break;
+            case 2:
+                if (TMDIChild *w = anyWindow())
+                    w->JumpToPosition(static_cast<qint64>(random() % static_cast<unsigned>(size + 1)));
+                break;
+            case 3:
+                form->Astext1Click();
+                break;
+            case 4:
+            case 5:
+                if (form->MDIChildCount() < 8)
+                    form->OpenFile(action == 4 ? big : small);
+                break;
+            case 6:
+                form->MDIArea()->closeActiveSubWindow();
+                break;
+            case 7:
+                if (TMDIChild *w = anyWindow())
+                    w->close();
+                break;
+            case 8:
+                form->Cerrartodo1Click();
+                break;
+            case 9:
+                // Find Again while another search runs, not too deep.
+                if (nested < 2) {
+                    ++nested;
+                    ++searches;
+                    form->Buscardenuevo1Click();
+                    --nested;
+                }
+                break;
+            case 10:
+                form->StopSearch();
+                break;
+            case 11:
+                if (TMDIChild *w = anyWindow())
+                    form->MDIArea()->setActiveSubWindow(w);
+                break;
+            case 12:
+                if (form->lfichs->count() > 0) {
+                    form->lfichs->setCurrentIndex(pick(form->lfichs->count()));
+                    form->lfichsClick();
+                }
+                break;
+            }
+        });
+        fire.start();
+
+        QElapsedTimer clock;
+        clock.start();
+        while (step < steps) {
+            QVERIFY2(clock.elapsed() < 300000, "the run did not end");
+            if (TMDIChild *w = form->ActiveMDIChild()) {
+                ++searches;
+                w->FindText(Needle);
+            } else {
+                form->OpenFile(big);
+            }
+            QCoreApplication::processEvents();
+        }
+        fire.stop();
+        const qint64 elapsed = clock.elapsed();
+
+        // Every offset reported is where the text stands in the long file.
+        int found = 0;
+        for (const QString &message : catcher.messages()) {
+            if (message == QLatin1String("Not found"))
+                continue;
+            QVERIFY2(message.startsWith(QLatin1String("Found at: ")), qPrintable(message));
+            bool ok = false;
+            const qint64 offset = message.mid(10).toLongLong(&ok);
+            QVERIFY(ok);
+            QCOMPARE(readAt(bigFd, offset, Needle.size()), Needle);
+            ++found;
+        }
+        qInfo("%d steps in %lld ms: %d searches, %d reports, %d of them found; actions %d %d %d %d %d %d %d %d %d %d %d %d %d",
+              step, elapsed, searches, int(catcher.messages().size()), found, counts[0], counts[1], counts[2],
+              counts[3], counts[4], counts[5], counts[6], counts[7], counts[8], counts[9], counts[10], counts[11],
+              counts[12]);
+        QVERIFY(found > 0);
+
+        // The pages left on screen are the files' bytes.
+        QCoreApplication::processEvents();
+        for (int i = 0; i < form->MDIChildCount(); ++i) {
+            TMDIChild *w = form->MDIChildren(i);
+            QVERIFY(w && w->Reader && !w->Reader->notOpen());
+            if (w->TextMode)
+                continue;
+            const int fd = w->Caption() == big ? bigFd : smallFd;
+            QCOMPARE(shownBytes(w), readAt(fd, w->BlockOffset(), 384));
+        }
+
+        form->Cerrartodo1Click();
+        QTRY_VERIFY(form->findChildren<TMDIChild *>().isEmpty());
+        QCOMPARE(testsupport::openDescriptors(), descriptors);
+        delete form;
+        ::close(bigFd);
+        ::close(smallFd);
+    }
+};
+
+QTEST_MAIN(TestReentrancy)
+#include "tst_reentrancy.moc"
