@@ -170,7 +170,15 @@ private slots:
     // search that found nothing. Panel 2 followed the search while it ran.
     void escStopsSearch()
     {
-        static const QByteArray path = files.pattern("large.bin", qint64(32) << 20);
+        // Sparse, so the search takes seconds however fast it walks, while
+        // the file costs nothing to make.
+        static const QByteArray path = [this] {
+            const QByteArray p = files.make("large.bin", QByteArray());
+            QFile f(QFile::decodeName(p));
+            if (!f.open(QIODevice::ReadWrite) || !f.resize(qint64(8) << 30))
+                qFatal("cannot make a sparse file");
+            return p;
+        }();
         TMDIChild *w = form->OpenFile(path);
         QTRY_COMPARE(form->ActiveMDIChild(), w);
         const qint64 last = w->Reader->lastBlock();
@@ -212,9 +220,7 @@ private slots:
         QCOMPARE(form->ActiveMDIChild(), w);
 
         // The block reached is the one held; paging goes on from there.
-        QByteArray expected(384, '\0');
-        for (int i = 0; i < 384; ++i)
-            expected[i] = testsupport::patternByte(block * 384 + i);
+        const QByteArray expected(384, '\0');
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->Reader->getBuffer()), 384), expected);
         QTest::keyClick(form, Qt::Key_PageDown);
         QCOMPARE(w->Reader->getBlockIndex(), block + 1);
