@@ -23,6 +23,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using testsupport::Files;
 using testsupport::MessageCatcher;
 
@@ -152,6 +155,28 @@ private slots:
             QCOMPARE(form->PanelText(3), QString::number(QFileInfo(opened.last()).size()));
             QCOMPARE(form->PanelText(2), QStringLiteral("0"));
         }
+    }
+
+    // A name that is not UTF-8 arrives percent-encoded byte for byte and
+    // opens its own file.
+    void dropNameThatIsNotUtf8()
+    {
+        const QByteArray path = files.path("\xff\xfe dropped \x80.bin");
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "bytes", 5), ssize_t(5));
+        ::close(fd);
+        QMimeData data;
+        data.setUrls({QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))});
+        const auto [entered, dropped] = dragAndDrop(&data);
+        ::unlink(path.constData());
+        QVERIFY(entered);
+        QVERIFY(dropped);
+        TMDIChild *active = form->ActiveMDIChild();
+        QVERIFY(active && active->Reader);
+        QCOMPARE(active->Caption(), path);
+        QVERIFY(!active->Reader->notOpen());
+        QCOMPARE(active->Reader->fileSize, qint64(5));
     }
 
     // A drag that carries no file names is refused at once.

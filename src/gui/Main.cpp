@@ -911,7 +911,9 @@ void TMainForm::dropEvent(QDropEvent *event)
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
             continue;
-        OpenFile(QFile::encodeName(url.toLocalFile()));
+        // File managers percent-encode a name byte for byte, and the bytes
+        // need not be UTF-8: take them back as they are.
+        OpenFile(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
         any = true;
     }
     if (any)
