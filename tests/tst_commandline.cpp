@@ -310,9 +310,12 @@ private slots:
     void noDisplay_data()
     {
         QTest::addColumn<QByteArrayList>("args");
-        QTest::newRow("no names") << QByteArrayList{};
-        QTest::newRow("a name") << QByteArrayList{"a.bin"};
-        QTest::newRow("-platform given as file names") << QByteArrayList{"-platform", "offscreen"};
+        QTest::addColumn<QByteArray>("display"); // empty: none named
+        QTest::newRow("no names") << QByteArrayList{} << QByteArray();
+        QTest::newRow("a name") << QByteArrayList{"a.bin"} << QByteArray();
+        QTest::newRow("-platform given as file names") << QByteArrayList{"-platform", "offscreen"} << QByteArray();
+        // A display is named but nothing answers there.
+        QTest::newRow("unreachable display") << QByteArrayList{"a.bin"} << QByteArray(":987");
     }
 
     // Without a display the program says so in one line and fails, rather
@@ -320,9 +323,13 @@ private slots:
     void noDisplay()
     {
         QFETCH(QByteArrayList, args);
-        const Run run = runChild(PAGRA_EXE, args, dir, displaylessEnvironment());
+        QFETCH(QByteArray, display);
+        QProcessEnvironment env = displaylessEnvironment();
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        const Run run = runChild(PAGRA_EXE, args, dir, env);
         QVERIFY(run.exited);
-        QVERIFY(run.status != 0);
+        QCOMPARE(run.status, 1);
         QCOMPARE(run.out, QByteArray());
         QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, run.err.constData());
         QVERIFY2(run.err.startsWith("pagra: ") && run.err.contains("display"), run.err.constData());

@@ -1070,7 +1070,9 @@ int PagraMain(int argc, char **argv)
     // The toolkit sees no arguments: every one of them is a file name.
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
+    platform::GuardWindowSystemStart(true);
     QApplication app(qtArgc, qtArgv);
+    platform::GuardWindowSystemStart(false);
     platform::InitApplication(QStringLiteral("Pagra"), QStringLiteral("1.00"));
 
     CommandLineFiles = std::move(names);

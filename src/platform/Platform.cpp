@@ -10,6 +10,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -30,6 +34,35 @@ bool CanOpenWindows(std::string &why)
         return true;
     why = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
     return false;
+}
+
+namespace {
+QtMessageHandler previousHandler = nullptr;
+
+void startupMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        const QByteArray display = qgetenv("DISPLAY");
+        std::fprintf(stderr, "pagra: cannot open a window: no display could be reached%s%s\n",
+                     display.isEmpty() ? "" : " at DISPLAY=", display.constData());
+        std::_Exit(1);
+    }
+    // The platform plugins' complaints lead up to the fatal message above.
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+} // namespace
+
+void GuardWindowSystemStart(bool on)
+{
+    if (on)
+        previousHandler = qInstallMessageHandler(startupMessages);
+    else
+        qInstallMessageHandler(previousHandler);
 }
 
 void InitApplication(const QString &t, const QString &version)

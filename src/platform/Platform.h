@@ -17,6 +17,11 @@ namespace platform {
 // that needs none is chosen); why not, in one line, when it cannot.
 [[nodiscard]] bool CanOpenWindows(std::string &why);
 
+// While on, the window system's start-up does not abort the program with
+// pages of diagnostics when no display can be reached: one line is printed
+// and the program ends with status 1.
+void GuardWindowSystemStart(bool on);
+
 // Sets the application's name, version and title, and the font substitutes
 // for the classic faces the windows ask for.
 void InitApplication(const QString &title, const QString &version);
