@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -59,6 +60,30 @@ void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
         }
     });
     timer->start();
+}
+
+void finishDialog(QWidget *dialog, QLineEdit *edit, QAbstractButton *accept, QAbstractButton *cancel, Finish how)
+{
+    switch (how) {
+    case Finish::Enter:
+        QTest::keyClick(edit, Qt::Key_Return);
+        break;
+    case Finish::ClickAcept:
+        QTest::mouseClick(accept, Qt::LeftButton);
+        break;
+    case Finish::ClickCancel:
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        break;
+    case Finish::Escape:
+        QTest::keyClick(edit, Qt::Key_Escape);
+        break;
+    case Finish::CloseBox:
+        dialog->close();
+        break;
+    case Finish::Hidden:
+        dialog->hide();
+        break;
+    }
 }
 
 namespace {

@@ -3,11 +3,14 @@
 // from a timer, descriptors counted, and a main window ready for tests.
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <functional>
 
+class QAbstractButton;
+class QLineEdit;
 class QWidget;
 class TMainForm;
 
@@ -37,6 +40,14 @@ inline char patternByte(qint64 i) { return static_cast<char>((i * 7 + i / 251) &
 // a timer, while the caller sits in the dialog's event loop.
 void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 5000);
 
+// The ways a person ends a dialog that has an edit box, an accepting
+// (default) button and a cancelling one.
+enum class Finish { Enter, ClickAcept, ClickCancel, Escape, CloseBox, Hidden };
+
+// Ends dialog as asked: Enter and Esc in the edit box, a click on a button,
+// the close box, or the dialog hidden without an answer.
+void finishDialog(QWidget *dialog, QLineEdit *edit, QAbstractButton *accept, QAbstractButton *cancel, Finish how);
+
 // The text of the next message box, answered with OK; empty if none came.
 class MessageCatcher {
 public:
@@ -55,3 +66,5 @@ int openDescriptors();
 TMainForm *newMainForm();
 
 } // namespace testsupport
+
+Q_DECLARE_METATYPE(testsupport::Finish)

@@ -24,7 +24,7 @@ using testsupport::patternByte;
 namespace {
 
 // How the user ends the dialog after typing.
-enum class Finish { Enter, ClickAcept, ClickCancel, Escape, CloseBox, Hidden };
+using testsupport::Finish;
 
 // What happened in the dialog.
 struct Outcome {
@@ -49,26 +49,7 @@ void answerNext(const QString &text, Finish finish, Outcome &out)
         out.editHadFocus = QApplication::focusWidget() == d->Edit1;
         QTest::keyClicks(d->Edit1, text);
         const int before = platform::BeepCount();
-        switch (finish) {
-        case Finish::Enter:
-            QTest::keyClick(d->Edit1, Qt::Key_Return);
-            break;
-        case Finish::ClickAcept:
-            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
-            break;
-        case Finish::ClickCancel:
-            QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
-            break;
-        case Finish::Escape:
-            QTest::keyClick(d->Edit1, Qt::Key_Escape);
-            break;
-        case Finish::CloseBox:
-            d->close();
-            break;
-        case Finish::Hidden:
-            d->hide();
-            break;
-        }
+        testsupport::finishDialog(d, d->Edit1, d->BitBtn1, d->BitBtn2, finish);
         out.beeps = platform::BeepCount() - before;
         out.stayedOpen = d->isVisible();
         out.textAfter = d->Edit1->text();
@@ -86,7 +67,6 @@ int64_t runDialog(int64_t maxPosition, const QString &text, Finish finish, Outco
 
 } // namespace
 
-Q_DECLARE_METATYPE(Finish)
 
 class TestGotoDialog : public QObject {
     Q_OBJECT

@@ -28,7 +28,7 @@ using testsupport::MessageCatcher;
 
 namespace {
 
-enum class Finish { Enter, ClickAcept, ClickCancel, Escape, CloseBox };
+using testsupport::Finish;
 
 // What a user does while a long search runs.
 enum class Interference {
@@ -77,7 +77,6 @@ QByteArray hexShown(const TMDIChild *w)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Finish)
 Q_DECLARE_METATYPE(Interference)
 
 class TestSearch : public QObject {
@@ -125,23 +124,7 @@ private:
             if (shown)
                 *shown = d->Edit1->text().isEmpty() && QApplication::focusWidget() == d->Edit1 && Search == d;
             typeText(d->Edit1, text);
-            switch (finish) {
-            case Finish::Enter:
-                QTest::keyClick(d->Edit1, Qt::Key_Return);
-                break;
-            case Finish::ClickAcept:
-                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
-                break;
-            case Finish::ClickCancel:
-                QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
-                break;
-            case Finish::Escape:
-                QTest::keyClick(d->Edit1, Qt::Key_Escape);
-                break;
-            case Finish::CloseBox:
-                d->close();
-                break;
-            }
+            testsupport::finishDialog(d, d->Edit1, d->BitBtn1, d->BitBtn2, finish);
         });
     }
 
