@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include "gui/ChildWin.h"
 #include "gui/Main.h"
+#include "gui/PageViews.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -125,6 +127,40 @@ QStringList MessageCatcher::messages() const { return seenMessages(); }
 QStringList MessageCatcher::captions() const { return seenCaptions(); }
 
 int openDescriptors() { return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size()); }
+
+QByteArray shownBytes(const TMDIChild *w)
+{
+    QByteArray bytes;
+    for (int k = 0; w->HexImage && k < w->HexImage->lineCount(); ++k)
+        bytes += w->HexImage->lineBytes(k);
+    return bytes;
+}
+
+TMDIChild *openAndActivate(TMainForm *form, const QByteArray &path)
+{
+    TMDIChild *w = form->OpenFile(path);
+    if (!QTest::qWaitFor([&] { return form->ActiveMDIChild() == w; }, 2000))
+        qWarning("the new window did not become active");
+    return w;
+}
+
+void activate(TMainForm *form)
+{
+    if (QApplication::activeWindow() != form) {
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form))
+            qWarning("main window not active");
+    }
+}
+
+void press(TMainForm *form, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    activate(form);
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != form)
+        target = form;
+    QTest::keyClick(target, key, modifiers);
+}
 
 TMainForm *newMainForm()
 {

@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QLineEdit;
 class QWidget;
+class TMDIChild;
 class TMainForm;
 
 namespace testsupport {
@@ -60,6 +61,20 @@ public:
 
 // Open file descriptors of this process.
 int openDescriptors();
+
+// The bytes the hex page of a viewer window shows, line after line.
+QByteArray shownBytes(const TMDIChild *w);
+
+// Opens a viewer window through OpenFile and waits until it is active.
+TMDIChild *openAndActivate(TMainForm *form, const QByteArray &path);
+
+// Gives the main window the activation back, as a window manager does when
+// a dialog closes (the offscreen platform does not).
+void activate(TMainForm *form);
+
+// A key pressed in the main window: to its focused control, or to the
+// window itself, after giving it the activation back.
+void press(TMainForm *form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // A main window as the program builds it, with no names on the command line
 // and the About box answered. Shown, so its layout is real.

@@ -24,16 +24,6 @@ namespace {
 
 enum class Move { Down, Up, Block, Position };
 
-// What the hex view shows: the bytes of its lines, in order.
-QByteArray shownBytes(const TMDIChild *w)
-{
-    QByteArray bytes;
-    if (w->HexImage)
-        for (int k = 0; k < w->HexImage->lineCount(); ++k)
-            bytes += w->HexImage->lineBytes(k);
-    return bytes;
-}
-
 QByteArray patternBytes(qint64 offset, int count)
 {
     QByteArray b(count, '\0');
@@ -116,7 +106,7 @@ private slots:
         QVERIFY(!w->TextMemo);
         QCOMPARE(w->Reader->getBlockIndex(), qint64(0));
         QCOMPARE(w->HexImage->lineCount(), 24);
-        QCOMPARE(shownBytes(w), patternBytes(0, 384));
+        QCOMPARE(testsupport::shownBytes(w), patternBytes(0, 384));
         QCOMPARE(w->BlockOffset(), qint64(0));
         QCOMPARE(form->PanelText(2), QStringLiteral("0"));
         QCOMPARE(form->PanelText(3), QStringLiteral("1000"));
@@ -177,7 +167,7 @@ private slots:
         if (startBlock != 0)
             QVERIFY(w->JumpToBlock(startBlock));
         QCOMPARE(w->Reader->getBlockIndex(), startBlock);
-        const QByteArray before = shownBytes(w);
+        const QByteArray before = testsupport::shownBytes(w);
         const THexImage *image = w->HexImage;
         const int bytesBefore = w->Reader->bytesRead;
         const int beeps = platform::BeepCount();
@@ -194,7 +184,7 @@ private slots:
             QCOMPARE(w->Reader->getBlockIndex(), startBlock);
             QCOMPARE(w->Reader->bytesRead, bytesBefore);
             QCOMPARE(w->BlockOffset(), startBlock * 384);
-            QCOMPARE(shownBytes(w), before);
+            QCOMPARE(testsupport::shownBytes(w), before);
             QCOMPARE(form->PanelText(2), Untouched);
             return;
         }
@@ -205,7 +195,7 @@ private slots:
         QCOMPARE(w->Reader->getBlockIndex(), block);
         QCOMPARE(w->BlockOffset(), offset);
         QCOMPARE(w->HexImage->lineCount(), (count + 15) / 16);
-        QCOMPARE(shownBytes(w), patternBytes(offset, count));
+        QCOMPARE(testsupport::shownBytes(w), patternBytes(offset, count));
         QCOMPARE(form->PanelText(2), QString::number(offset));
     }
 
@@ -217,12 +207,12 @@ private slots:
         TMDIChild *w = form->OpenFile(patternFile(size));
         for (qint64 n = 1; n <= 5; ++n) {
             QVERIFY(w->PageDown());
-            QCOMPARE(shownBytes(w), patternBytes(n * 384, static_cast<int>(qMin<qint64>(384, size - n * 384))));
+            QCOMPARE(testsupport::shownBytes(w), patternBytes(n * 384, static_cast<int>(qMin<qint64>(384, size - n * 384))));
         }
         QVERIFY(!w->PageDown());
         for (qint64 n = 4; n >= 0; --n) {
             QVERIFY(w->PageUp());
-            QCOMPARE(shownBytes(w), patternBytes(n * 384, 384));
+            QCOMPARE(testsupport::shownBytes(w), patternBytes(n * 384, 384));
         }
         QVERIFY(!w->PageUp());
         QCOMPARE(w->BlockOffset(), qint64(0));
@@ -370,7 +360,7 @@ private slots:
         QCOMPARE(big->Reader->getBlockIndex(), last);
         QCOMPARE(big->BlockOffset(), lastOffset);
         QCOMPARE(form->PanelText(2), QString::number(lastOffset));
-        QCOMPARE(shownBytes(big), QByteArray(lastCount - tail.size(), '\0') + tail);
+        QCOMPARE(testsupport::shownBytes(big), QByteArray(lastCount - tail.size(), '\0') + tail);
 
         markPositionPanel();
         QVERIFY(!big->PageDown());
@@ -378,7 +368,7 @@ private slots:
         QCOMPARE(form->PanelText(2), Untouched);
         QVERIFY(big->PageUp());
         QCOMPARE(big->BlockOffset(), lastOffset - 384);
-        QCOMPARE(shownBytes(big), QByteArray(384, '\0'));
+        QCOMPARE(testsupport::shownBytes(big), QByteArray(384, '\0'));
 
         // The buffer is one block and its terminator, whatever the length.
         const size_t bigBuffer = malloc_usable_size(const_cast<unsigned char *>(big->Reader->getBuffer()));

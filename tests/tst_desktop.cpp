@@ -67,17 +67,6 @@ private:
         return {enter.isAccepted(), dropped};
     }
 
-    void activate()
-    {
-        // The offscreen platform does not hand the activation back to the
-        // main window when a dialog closes; a window manager would.
-        if (QApplication::activeWindow() != form) {
-            form->activateWindow();
-            if (!QTest::qWaitForWindowActive(form))
-                qWarning("main window not active");
-        }
-    }
-
 private slots:
     void initTestCase()
     {
@@ -228,7 +217,7 @@ private slots:
             }
         });
         MessageCatcher catcher;
-        activate();
+        testsupport::activate(form);
         watch.start();
         form->Buscardenuevo1Click();
         watch.stop();

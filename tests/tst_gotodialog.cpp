@@ -75,37 +75,6 @@ private:
     Files files;
     TMainForm *form = nullptr;
 
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        // The offscreen platform does not hand the activation back to the
-        // main window when a dialog closes; a window manager would.
-        if (QApplication::activeWindow() != form) {
-            form->activateWindow();
-            if (!QTest::qWaitForWindowActive(form))
-                qWarning("main window not active");
-        }
-        QWidget *target = QApplication::focusWidget();
-        if (!target || target->window() != form)
-            target = form;
-        QTest::keyClick(target, key, modifiers);
-    }
-
-    TMDIChild *open(const QByteArray &path)
-    {
-        TMDIChild *w = form->OpenFile(path);
-        if (!QTest::qWaitFor([&] { return form->ActiveMDIChild() == w; }, 2000))
-            qWarning("the new window did not become active");
-        return w;
-    }
-
-    static QByteArray hexShown(const TMDIChild *w)
-    {
-        QByteArray bytes;
-        for (int k = 0; w->HexImage && k < w->HexImage->lineCount(); ++k)
-            bytes += w->HexImage->lineBytes(k);
-        return bytes;
-    }
-
 private slots:
     void initTestCase() { testsupport::initApplication(); }
 
@@ -238,14 +207,14 @@ private slots:
         QFETCH(Finish, finish);
         QFETCH(qint64, block);
         QFETCH(int, beeps);
-        TMDIChild *w = open(files.pattern("pattern", 2000));
-        press(Qt::Key_PageDown);
+        TMDIChild *w = testsupport::openAndActivate(form, files.pattern("pattern", 2000));
+        testsupport::press(form, Qt::Key_PageDown);
         QCOMPARE(w->Reader->getBlockIndex(), qint64(1));
 
         Outcome out;
         answerNext(typed, finish, out);
         const int before = platform::BeepCount();
-        press(Qt::Key_G, Qt::ControlModifier);
+        testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QVERIFY(out.shown);
         QCOMPARE(platform::BeepCount() - before, beeps);
         QCOMPARE(PetLin, nullptr);
@@ -255,26 +224,26 @@ private slots:
         QByteArray expected;
         for (qint64 i = block * 384; i < qMin<qint64>(2000, block * 384 + 384); ++i)
             expected += patternByte(i);
-        QCOMPARE(hexShown(w), expected);
+        QCOMPARE(testsupport::shownBytes(w), expected);
     }
 
     // Each use starts empty; a jump in the text view stays in the text view.
     void secondUseAndTextView()
     {
-        TMDIChild *w = open(files.make("text", QByteArray(384, 'a') + QByteArray(384, 'b') + "the end"));
-        press(Qt::Key_T, Qt::ControlModifier);
+        TMDIChild *w = testsupport::openAndActivate(form, files.make("text", QByteArray(384, 'a') + QByteArray(384, 'b') + "the end"));
+        testsupport::press(form, Qt::Key_T, Qt::ControlModifier);
         QVERIFY(w->TextMode);
 
         Outcome first;
         answerNext(QStringLiteral("770"), Finish::Enter, first);
-        press(Qt::Key_G, Qt::ControlModifier);
+        testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
         QVERIFY(w->TextMode);
         QCOMPARE(w->TextMemo->text(), QStringLiteral("the end"));
 
         Outcome second;
         answerNext(QStringLiteral("1"), Finish::Enter, second);
-        press(Qt::Key_G, Qt::ControlModifier);
+        testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QVERIFY(second.shown);
         QVERIFY(second.startedEmpty);
         QCOMPARE(w->Reader->getBlockIndex(), qint64(0));
@@ -284,11 +253,11 @@ private slots:
     // A window without a file: the dialog's limit is 0, so every number beeps.
     void windowWithoutFile()
     {
-        TMDIChild *w = open(files.path("missing"));
+        TMDIChild *w = testsupport::openAndActivate(form, files.path("missing"));
         QVERIFY(w && !w->Reader);
         Outcome out;
         answerNext(QStringLiteral("1"), Finish::Enter, out);
-        press(Qt::Key_G, Qt::ControlModifier);
+        testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QVERIFY(out.shown);
         QCOMPARE(out.beeps, 1);
         QVERIFY(out.stayedOpen);
@@ -309,7 +278,7 @@ private slots:
             checked = true;
         });
         const int before = platform::BeepCount();
-        press(Qt::Key_G, Qt::ControlModifier);
+        testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         form->SpeedButton4Click();
         QTRY_VERIFY(checked);
         QVERIFY(!dialogSeen);
@@ -332,25 +301,25 @@ private slots:
             QVERIFY(f.seek(size - 4));
             QVERIFY(f.write("TAIL") == 4);
         }
-        TMDIChild *w = open(path);
+        TMDIChild *w = testsupport::openAndActivate(form, path);
         QCOMPARE(w->Reader->fileSize, size);
 
         Outcome out;
         answerNext(QStringLiteral("5000000000"), Finish::Enter, out);
-        press(Qt::Key_G, Qt::ControlModifier);
+        testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(w->Reader->getBlockIndex(), blockStart / 384);
         QCOMPARE(form->PanelText(2), QStringLiteral("4999999872"));
-        QCOMPARE(hexShown(w).left(4), QByteArray("MARK"));
+        QCOMPARE(testsupport::shownBytes(w).left(4), QByteArray("MARK"));
 
         answerNext(QString::number(size), Finish::Enter, out);
-        press(Qt::Key_G, Qt::ControlModifier);
+        testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(w->Reader->getBlockIndex(), size / 384);
         QCOMPARE(form->PanelText(2), QString::number(size / 384 * 384));
-        QVERIFY(hexShown(w).endsWith("TAIL"));
+        QVERIFY(testsupport::shownBytes(w).endsWith("TAIL"));
 
         Outcome past;
         answerNext(QString::number(size + 1), Finish::Enter, past);
-        press(Qt::Key_G, Qt::ControlModifier);
+        testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(past.beeps, 1);
         QVERIFY(past.stayedOpen);
         QCOMPARE(w->Reader->getBlockIndex(), size / 384);

@@ -56,15 +56,6 @@ struct Target {
     std::function<void()> verifyAfter; // checks on the file once its window is gone
 };
 
-QByteArray shownBytes(const TMDIChild *w)
-{
-    QByteArray bytes;
-    if (w->HexImage)
-        for (int k = 0; k < w->HexImage->lineCount(); ++k)
-            bytes += w->HexImage->lineBytes(k);
-    return bytes;
-}
-
 // What the file holds now at offset: up to one block, read independently.
 QByteArray fileBytes(const Target &t, qint64 offset)
 {
@@ -190,7 +181,7 @@ private:
         } else {
             QVERIFY(w->HexImage);
             QVERIFY(!w->TextMemo);
-            QCOMPARE(shownBytes(w), expected);
+            QCOMPARE(testsupport::shownBytes(w), expected);
         }
     }
 
@@ -209,9 +200,9 @@ private:
             verifyPage(w, t);
         }
         QCOMPARE(w->BlockOffset(), last * Block);
-        const QByteArray before = shownBytes(w);
+        const QByteArray before = testsupport::shownBytes(w);
         QVERIFY(!w->PageDown());
-        QCOMPARE(shownBytes(w), before);
+        QCOMPARE(testsupport::shownBytes(w), before);
 
         if (last > 8) {
             w->JumpToPosition(3 * Block);
@@ -237,12 +228,12 @@ private:
             verifyPage(w, t);
         }
         // Past the end: refused, the page stays.
-        const QByteArray before = shownBytes(w);
+        const QByteArray before = testsupport::shownBytes(w);
         const qint64 offset = w->BlockOffset();
         QVERIFY(!w->JumpToPosition(t.size + Block));
         QVERIFY(!w->JumpToPosition(std::numeric_limits<int64_t>::max()));
         QCOMPARE(w->BlockOffset(), offset);
-        QCOMPARE(shownBytes(w), before);
+        QCOMPARE(testsupport::shownBytes(w), before);
     }
 
     static void switchViews(TMDIChild *w, const Target &t)

@@ -28,15 +28,6 @@ namespace {
 
 const QByteArray Needle = QByteArrayLiteral("needle:7f3a");
 
-QByteArray shownBytes(const TMDIChild *w)
-{
-    QByteArray bytes;
-    if (w->HexImage)
-        for (int k = 0; k < w->HexImage->lineCount(); ++k)
-            bytes += w->HexImage->lineBytes(k);
-    return bytes;
-}
-
 } // namespace
 
 class TestReentrancy : public QObject {
@@ -198,7 +189,7 @@ private slots:
             if (w->TextMode)
                 continue;
             const int fd = w->Caption() == big ? bigFd : smallFd;
-            QCOMPARE(shownBytes(w), readAt(fd, w->BlockOffset(), 384));
+            QCOMPARE(testsupport::shownBytes(w), readAt(fd, w->BlockOffset(), 384));
         }
 
         form->Cerrartodo1Click();

@@ -67,14 +67,6 @@ void typeText(QLineEdit *edit, const QString &text)
     }
 }
 
-QByteArray hexShown(const TMDIChild *w)
-{
-    QByteArray bytes;
-    for (int k = 0; w->HexImage && k < w->HexImage->lineCount(); ++k)
-        bytes += w->HexImage->lineBytes(k);
-    return bytes;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Interference)
@@ -85,34 +77,6 @@ class TestSearch : public QObject {
 private:
     Files files;
     TMainForm *form = nullptr;
-
-    void activate()
-    {
-        // The offscreen platform does not hand the activation back to the
-        // main window when a dialog closes; a window manager would.
-        if (QApplication::activeWindow() != form) {
-            form->activateWindow();
-            if (!QTest::qWaitForWindowActive(form))
-                qWarning("main window not active");
-        }
-    }
-
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        activate();
-        QWidget *target = QApplication::focusWidget();
-        if (!target || target->window() != form)
-            target = form;
-        QTest::keyClick(target, key, modifiers);
-    }
-
-    TMDIChild *open(const QByteArray &path)
-    {
-        TMDIChild *w = form->OpenFile(path);
-        if (!QTest::qWaitFor([&] { return form->ActiveMDIChild() == w; }, 2000))
-            qWarning("the new window did not become active");
-        return w;
-    }
 
     // Answers the next search dialog: types text and finishes as asked.
     static void answerSearch(const QString &text, Finish finish, bool *shown = nullptr)
@@ -133,7 +97,7 @@ private:
     {
         bool shown = false;
         answerSearch(text, finish, &shown);
-        press(Qt::Key_F, Qt::ControlModifier);
+        testsupport::press(form, Qt::Key_F, Qt::ControlModifier);
         QVERIFY2(shown, "the search dialog did not come up empty, focused and named Search");
     }
 
@@ -145,7 +109,7 @@ private:
         if (w->TextMode)
             QVERIFY(w->TextMemo);
         else
-            QCOMPARE(hexShown(w), content.mid(block * 384, 384));
+            QCOMPARE(testsupport::shownBytes(w), content.mid(block * 384, 384));
     }
 
 private slots:
@@ -154,7 +118,7 @@ private slots:
     void init()
     {
         form = testsupport::newMainForm();
-        activate();
+        testsupport::activate(form);
     }
 
     void cleanup()
@@ -223,7 +187,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(qint64, endBlock);
-        TMDIChild *w = open(files.make("data", content));
+        TMDIChild *w = testsupport::openAndActivate(form, files.make("data", content));
         QVERIFY(w->JumpToBlock(startBlock));
         MessageCatcher catcher;
         const int beeps = platform::BeepCount();
@@ -242,15 +206,15 @@ private slots:
     void findAgain()
     {
         const QByteArray content = placed(dots(2000), 1000, "needle");
-        TMDIChild *w = open(files.make("again", content));
+        TMDIChild *w = testsupport::openAndActivate(form, files.make("again", content));
         MessageCatcher catcher;
         find(QStringLiteral("needle"));
-        press(Qt::Key_F3);
+        testsupport::press(form, Qt::Key_F3);
         QCOMPARE(catcher.messages(), (QStringList{found(1000), found(1000)}));
         verifyOnBlock(w, content, 2);
 
-        press(Qt::Key_PageDown);
-        press(Qt::Key_F3);
+        testsupport::press(form, Qt::Key_PageDown);
+        testsupport::press(form, Qt::Key_F3);
         QCOMPARE(catcher.messages().size(), 3);
         QCOMPARE(catcher.messages().last(), NotFound);
         verifyOnBlock(w, content, 5);
@@ -259,10 +223,10 @@ private slots:
     // Before any Find, Find Again searches for the empty text.
     void findAgainFirst()
     {
-        TMDIChild *w = open(files.make("first", placed(dots(1000), 0, "x")));
+        TMDIChild *w = testsupport::openAndActivate(form, files.make("first", placed(dots(1000), 0, "x")));
         QVERIFY(form->LastSearchText.isEmpty());
         MessageCatcher catcher;
-        press(Qt::Key_F3);
+        testsupport::press(form, Qt::Key_F3);
         QCOMPARE(catcher.messages(), QStringList{NotFound});
         QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
     }
@@ -280,7 +244,7 @@ private slots:
     {
         QFETCH(Finish, finish);
         const QByteArray content = placed(dots(2000), 1000, "needle");
-        TMDIChild *w = open(files.make("cancel", content));
+        TMDIChild *w = testsupport::openAndActivate(form, files.make("cancel", content));
         MessageCatcher catcher;
         find(QStringLiteral("needle"), Finish::ClickAcept);
         QCOMPARE(catcher.messages(), QStringList{found(1000)});
@@ -291,14 +255,14 @@ private slots:
         QCOMPARE(form->LastSearchText, QByteArray("needle"));
         QCOMPARE(w->Reader->getBlockIndex(), qint64(0));
 
-        press(Qt::Key_F3);
+        testsupport::press(form, Qt::Key_F3);
         QCOMPARE(catcher.messages(), (QStringList{found(1000), found(1000)}));
     }
 
     // "Acept" with the field empty stores the empty text and searches for it.
     void emptyField()
     {
-        TMDIChild *w = open(files.make("empty", placed(dots(1000), 10, "x")));
+        TMDIChild *w = testsupport::openAndActivate(form, files.make("empty", placed(dots(1000), 10, "x")));
         form->LastSearchText = "x";
         MessageCatcher catcher;
         find(QString(), Finish::ClickAcept);
@@ -311,8 +275,8 @@ private slots:
     void textView()
     {
         const QByteArray content = placed(dots(2000), 1000, "needle");
-        TMDIChild *w = open(files.make("text", content));
-        press(Qt::Key_T, Qt::ControlModifier);
+        TMDIChild *w = testsupport::openAndActivate(form, files.make("text", content));
+        testsupport::press(form, Qt::Key_T, Qt::ControlModifier);
         MessageCatcher catcher;
         find(QStringLiteral("needle"));
         QCOMPARE(catcher.messages(), QStringList{found(1000)});
@@ -338,8 +302,8 @@ private slots:
             checked = true;
         });
         const int beeps = platform::BeepCount();
-        press(Qt::Key_F, Qt::ControlModifier);
-        press(Qt::Key_F3);
+        testsupport::press(form, Qt::Key_F, Qt::ControlModifier);
+        testsupport::press(form, Qt::Key_F3);
         QCOMPARE(platform::BeepCount(), beeps);
         form->Buscar1Click();
         QCOMPARE(platform::BeepCount(), beeps + 1);
@@ -353,12 +317,12 @@ private slots:
     // A window without a file: the dialog comes, the search does nothing.
     void windowWithoutFile()
     {
-        TMDIChild *w = open(files.path("missing"));
+        TMDIChild *w = testsupport::openAndActivate(form, files.path("missing"));
         QVERIFY(w && !w->Reader);
         MessageCatcher catcher;
         find(QStringLiteral("abc"));
         QCOMPARE(form->LastSearchText, QByteArray("abc"));
-        press(Qt::Key_F3);
+        testsupport::press(form, Qt::Key_F3);
         QVERIFY(catcher.messages().isEmpty());
     }
 
@@ -402,8 +366,8 @@ private slots:
         const qint64 needleAt = content.size() - 10;
         QCOMPARE(content.indexOf("NEEDLE!"), needleAt);
 
-        TMDIChild *other = open(files.make("other", placed(dots(1000), 500, "NEEDLE!")));
-        TMDIChild *w = open(path);
+        TMDIChild *other = testsupport::openAndActivate(form, files.make("other", placed(dots(1000), 500, "NEEDLE!")));
+        TMDIChild *w = testsupport::openAndActivate(form, path);
         QPointer<TMDIChild> watched(w);
         QPointer<TMDIChild> otherWatched(other);
         form->LastSearchText = "NEEDLE!";
@@ -422,10 +386,10 @@ private slots:
             blockAtAction = watched->Reader->getBlockIndex();
             switch (what) {
             case Interference::PageUp:
-                press(Qt::Key_PageUp);
+                testsupport::press(form, Qt::Key_PageUp);
                 break;
             case Interference::PageDown:
-                press(Qt::Key_PageDown);
+                testsupport::press(form, Qt::Key_PageDown);
                 break;
             case Interference::GoTo:
                 testsupport::onNextModal([](QWidget *modal) {
@@ -434,21 +398,21 @@ private slots:
                         QTest::keyClick(d->Edit1, Qt::Key_Return);
                     }
                 });
-                press(Qt::Key_G, Qt::ControlModifier);
+                testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
                 break;
             case Interference::SwitchView:
-                press(Qt::Key_T, Qt::ControlModifier);
+                testsupport::press(form, Qt::Key_T, Qt::ControlModifier);
                 break;
             case Interference::FindAgain:
-                press(Qt::Key_F3);
+                testsupport::press(form, Qt::Key_F3);
                 break;
             case Interference::FindOther:
                 answerSearch(QStringLiteral("NOWHERE"), Finish::Enter);
-                press(Qt::Key_F, Qt::ControlModifier);
+                testsupport::press(form, Qt::Key_F, Qt::ControlModifier);
                 break;
             case Interference::SearchOtherWindow:
                 form->MDIArea()->setActiveSubWindow(other);
-                press(Qt::Key_F3);
+                testsupport::press(form, Qt::Key_F3);
                 break;
             case Interference::CloseWindow:
                 watched->close();
@@ -457,13 +421,13 @@ private slots:
                 form->Cerrartodo1->trigger();
                 break;
             case Interference::Escape:
-                press(Qt::Key_Escape);
+                testsupport::press(form, Qt::Key_Escape);
                 break;
             }
         });
-        activate();
+        testsupport::activate(form);
         poll.start();
-        press(Qt::Key_F3);
+        testsupport::press(form, Qt::Key_F3);
         poll.stop();
         QVERIFY2(acted, "the search ended before the timer could act");
 
@@ -515,7 +479,7 @@ private slots:
                 QCOMPARE(what, Interference::SwitchView);
                 QCOMPARE(w->TextMemo->text(), QString::fromLatin1(content.mid(block * 384, 384)));
             } else {
-                QCOMPARE(hexShown(w), content.mid(block * 384, 384));
+                QCOMPARE(testsupport::shownBytes(w), content.mid(block * 384, 384));
             }
             if (form->ActiveMDIChild() == w)
                 QCOMPARE(form->PanelText(2), QString::number(block * 384));

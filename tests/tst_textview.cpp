@@ -39,14 +39,6 @@ QString expectedText(const QByteArray &block)
     return s;
 }
 
-QByteArray hexShown(const TMDIChild *w)
-{
-    QByteArray bytes;
-    for (int k = 0; w->HexImage && k < w->HexImage->lineCount(); ++k)
-        bytes += w->HexImage->lineBytes(k);
-    return bytes;
-}
-
 } // namespace
 
 class TestTextView : public QObject {
@@ -56,23 +48,8 @@ private:
     Files files;
     TMainForm *form = nullptr;
 
-    // A key as the user types it: to the focused control of the main window.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget *target = QApplication::focusWidget();
-        if (!target || target->window() != form)
-            target = form;
-        QTest::keyClick(target, key, modifiers);
-    }
-    void toggleView() { press(Qt::Key_T, Qt::ControlModifier); }
-
-    TMDIChild *open(const QByteArray &path)
-    {
-        TMDIChild *w = form->OpenFile(path);
-        if (!QTest::qWaitFor([&] { return form->ActiveMDIChild() == w; }, 2000))
-            qWarning("the new window did not become active");
-        return w;
-    }
+    // Ctrl+T as the user types it.
+    void toggleView() { testsupport::press(form, Qt::Key_T, Qt::ControlModifier); }
 
 private slots:
     void initTestCase() { testsupport::initApplication(); }
@@ -112,7 +89,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, shown);
         QFETCH(int, lines);
-        TMDIChild *w = open(files.make("text", content));
+        TMDIChild *w = testsupport::openAndActivate(form, files.make("text", content));
         QVERIFY(w);
         QVERIFY(w->HexImage);
         QVERIFY(!w->TextMode);
@@ -142,10 +119,10 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(int, pages);
         QFETCH(QString, shown);
-        TMDIChild *w = open(files.make("last", content));
+        TMDIChild *w = testsupport::openAndActivate(form, files.make("last", content));
         toggleView();
         for (int i = 0; i < pages; ++i)
-            press(Qt::Key_PageDown);
+            testsupport::press(form, Qt::Key_PageDown);
         QCOMPARE(w->Reader->getBlockIndex(), qint64(pages));
         QCOMPARE(w->TextMemo->text(), shown);
     }
@@ -155,9 +132,9 @@ private slots:
     void switchBackAndForth()
     {
         const QByteArray content = numberedLines(200);
-        TMDIChild *w = open(files.make("lines", content));
-        press(Qt::Key_PageDown);
-        press(Qt::Key_PageDown);
+        TMDIChild *w = testsupport::openAndActivate(form, files.make("lines", content));
+        testsupport::press(form, Qt::Key_PageDown);
+        testsupport::press(form, Qt::Key_PageDown);
         QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
         QCOMPARE(form->PanelText(2), QStringLiteral("768"));
         const QSize size = w->size();
@@ -182,7 +159,7 @@ private slots:
         QVERIFY(!w->TextMode);
         QVERIFY(memo.isNull());
         QVERIFY(w->HexImage);
-        QCOMPARE(hexShown(w), block);
+        QCOMPARE(testsupport::shownBytes(w), block);
         QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
         QCOMPARE(form->PanelText(2), QStringLiteral("768"));
         QCOMPARE(w->size(), size);
@@ -192,7 +169,7 @@ private slots:
     void pagingKeepsMemo()
     {
         const QByteArray content = QByteArray(384, 'x') + QByteArray("line one\r\nline two");
-        TMDIChild *w = open(files.make("paging", content));
+        TMDIChild *w = testsupport::openAndActivate(form, files.make("paging", content));
         toggleView();
         QPointer<TTextMemo> memo = w->TextMemo;
         QVERIFY(memo);
@@ -216,7 +193,7 @@ private slots:
         QCOMPARE(memo->text(), QString(384, QLatin1Char('x')));
         QTRY_VERIFY(memo->document()->firstBlock().layout()->lineCount() > 1);
 
-        press(Qt::Key_PageDown);
+        testsupport::press(form, Qt::Key_PageDown);
         verifySettings();
         QCOMPARE(memo->text(), QStringLiteral("line one\nline two"));
         QCOMPARE(form->PanelText(2), QStringLiteral("384"));
@@ -226,7 +203,7 @@ private slots:
         const QImage image = memo->viewport()->grab().toImage();
         QCOMPARE(QColor(image.pixel(image.width() - 5, image.height() - 5)), QColor(192, 192, 192));
 
-        press(Qt::Key_PageUp);
+        testsupport::press(form, Qt::Key_PageUp);
         verifySettings();
         QCOMPARE(memo->text(), QString(384, QLatin1Char('x')));
     }
@@ -246,7 +223,7 @@ private slots:
     // A window without a file: only the mode changes; nothing is drawn.
     void noReader()
     {
-        TMDIChild *w = open(files.path("no such file"));
+        TMDIChild *w = testsupport::openAndActivate(form, files.path("no such file"));
         QVERIFY(w);
         QVERIFY(!w->Reader);
         toggleView();
@@ -262,17 +239,17 @@ private slots:
     // Each window keeps its own view; a new window starts in the hex view.
     void eachWindowOwnView()
     {
-        TMDIChild *a = open(files.make("a", QByteArray(384, 'a') + "AAAA"));
-        TMDIChild *b = open(files.make("b", QByteArray(384, 'b') + "BBBB"));
+        TMDIChild *a = testsupport::openAndActivate(form, files.make("a", QByteArray(384, 'a') + "AAAA"));
+        TMDIChild *b = testsupport::openAndActivate(form, files.make("b", QByteArray(384, 'b') + "BBBB"));
         toggleView();
         QVERIFY(b->TextMode && b->TextMemo);
         QVERIFY(!a->TextMode && a->HexImage);
 
         form->MDIArea()->setActiveSubWindow(a);
         QTRY_COMPARE(form->ActiveMDIChild(), a);
-        press(Qt::Key_PageDown);
+        testsupport::press(form, Qt::Key_PageDown);
         QVERIFY(a->HexImage);
-        QCOMPARE(hexShown(a), QByteArray("AAAA"));
+        QCOMPARE(testsupport::shownBytes(a), QByteArray("AAAA"));
         QCOMPARE(b->TextMemo->text(), QString(384, QLatin1Char('b')));
         QCOMPARE(b->Reader->getBlockIndex(), qint64(0));
 
@@ -281,7 +258,7 @@ private slots:
         QCOMPARE(a->TextMemo->text(), QStringLiteral("AAAA"));
         QVERIFY(b->TextMode);
 
-        TMDIChild *c = open(files.make("c", "ccc"));
+        TMDIChild *c = testsupport::openAndActivate(form, files.make("c", "ccc"));
         QVERIFY(!c->TextMode);
         QVERIFY(c->HexImage);
         QVERIFY(!c->TextMemo);
