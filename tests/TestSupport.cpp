@@ -126,7 +126,22 @@ MessageCatcher::MessageCatcher()
 QStringList MessageCatcher::messages() const { return seenMessages(); }
 QStringList MessageCatcher::captions() const { return seenCaptions(); }
 
-int openDescriptors() { return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size()); }
+int openDescriptors()
+{
+    // Files and devices by name; not the toolkit's pipes, sockets and event
+    // descriptors, nor the font files it opens the first time a face is used
+    // and keeps open, which would make the count depend on test order.
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (!target.startsWith(QLatin1Char('/')) || target.contains(QLatin1String("/fonts/"))
+            || target.contains(QLatin1String("fontconfig")))
+            continue;
+        ++count;
+    }
+    return count;
+}
 
 QByteArray shownBytes(const TMDIChild *w)
 {

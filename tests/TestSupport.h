@@ -59,7 +59,8 @@ public:
     QStringList captions() const;
 };
 
-// Open file descriptors of this process.
+// Descriptors this process has open on files and devices (font files
+// excepted).
 int openDescriptors();
 
 // The bytes the hex page of a viewer window shows, line after line.
