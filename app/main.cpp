@@ -1,3 +1,3 @@
-#include "gui/Main.h"
+#include "Main.h"
 
 int main(int argc, char **argv) { return PagraMain(argc, argv); }

@@ -12,11 +12,11 @@
 // measured in child processes of this program (--memory FILE), one per file,
 // so that their peaks are their own.
 
-#include "core/BlockReader.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
-#include "platform/Platform.h"
+#include "BlockReader.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
+#include "Platform.h"
 
 #include <QAbstractButton>
 #include <QApplication>

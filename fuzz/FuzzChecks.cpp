@@ -1,11 +1,11 @@
 #include "FuzzChecks.h"
 
-#include "core/CommandLine.h"
-#include "core/Finder.h"
-#include "core/HexFormat.h"
-#include "core/Integer.h"
-#include "gui/PageViews.h"
-#include "platform/Platform.h"
+#include "CommandLine.h"
+#include "Finder.h"
+#include "HexFormat.h"
+#include "Integer.h"
+#include "PageViews.h"
+#include "Platform.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 
 #include "Main.h"
 #include "PageViews.h"
-#include "core/Finder.h"
-#include "core/HexFormat.h"
-#include "platform/Platform.h"
+#include "Finder.h"
+#include "HexFormat.h"
+#include "Platform.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>

@@ -3,7 +3,7 @@
 // reader, shows the current block as a hex page or as text, pages, jumps and
 // searches.
 
-#include "core/BlockReader.h"
+#include "BlockReader.h"
 
 #include <QByteArray>
 #include <QMdiSubWindow>

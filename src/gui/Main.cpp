@@ -5,7 +5,7 @@
 #include "PageViews.h"
 #include "StatusPanels.h"
 #include "about.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 #include "uPetLin.h"
 #include "upetword.h"
 

@@ -1,7 +1,7 @@
 #include "PageAccessibility.h"
 
 #include "PageViews.h"
-#include "core/HexFormat.h"
+#include "HexFormat.h"
 
 #include <QFontMetrics>
 

@@ -1,7 +1,7 @@
 #include "PageViews.h"
 
 #include "PageAccessibility.h"
-#include "core/HexFormat.h"
+#include "HexFormat.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "DialogFont.h"
 #include "Icons.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 #include <QLabel>
 #include <QLineEdit>

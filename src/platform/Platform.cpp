@@ -1,6 +1,6 @@
 #include "Platform.h"
 
-#include "core/Integer.h"
+#include "Integer.h"
 
 #include <QApplication>
 #include <QCoreApplication>

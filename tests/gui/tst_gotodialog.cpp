@@ -3,11 +3,11 @@
 // jumps to the block of the accepted position, on files beyond 4 GiB too.
 
 #include "TestSupport.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
-#include "gui/uPetLin.h"
-#include "platform/Platform.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
+#include "uPetLin.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QFile>

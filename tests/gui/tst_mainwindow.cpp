@@ -3,12 +3,12 @@
 // Window menu's commands; and start-up with and without names.
 
 #include "TestSupport.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
-#include "gui/StatusPanels.h"
-#include "gui/about.h"
-#include "platform/Platform.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
+#include "StatusPanels.h"
+#include "about.h"
+#include "Platform.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

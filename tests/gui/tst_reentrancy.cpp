@@ -5,9 +5,9 @@
 // must be the file's bytes.
 
 #include "TestSupport.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

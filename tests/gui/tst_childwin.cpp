@@ -3,11 +3,11 @@
 // does not grow with the file's length.
 
 #include "TestSupport.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
-#include "gui/StatusPanels.h"
-#include "platform/Platform.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
+#include "StatusPanels.h"
+#include "Platform.h"
 
 #include <QFile>
 #include <QMdiArea>

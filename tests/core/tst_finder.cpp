@@ -2,8 +2,7 @@
 // sizes, it reports the first occurrence, and reports it with the block
 // that holds the occurrence's last byte.
 
-#include "TestSupport.h"
-#include "core/Finder.h"
+#include "Finder.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -66,8 +65,6 @@ class TestFinder : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::initApplication(); }
-
     void fixedCases_data()
     {
         QTest::addColumn<QByteArray>("data");
@@ -175,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFinder)
+QTEST_APPLESS_MAIN(TestFinder)
 #include "tst_finder.moc"

@@ -4,9 +4,9 @@
 // PAGRA_ABOUT_CHILD naming what to do.
 
 #include "TestSupport.h"
-#include "gui/Main.h"
-#include "gui/about.h"
-#include "platform/Platform.h"
+#include "Main.h"
+#include "about.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,12 +4,12 @@
 // every control a listener meets.
 
 #include "TestSupport.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
-#include "gui/StatusPanels.h"
-#include "gui/uPetLin.h"
-#include "gui/upetword.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
+#include "StatusPanels.h"
+#include "uPetLin.h"
+#include "upetword.h"
 
 #include <QAccessible>
 #include <private/qguiapplication_p.h>

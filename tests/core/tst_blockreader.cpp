@@ -1,8 +1,8 @@
 // The block reader: numbering, clamping, the terminator, failures, and files
 // beyond 2 GiB.
 
-#include "TestSupport.h"
-#include "core/BlockReader.h"
+#include "TestFiles.h"
+#include "BlockReader.h"
 
 #include <QTest>
 
@@ -239,5 +239,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBlockReader)
+QTEST_APPLESS_MAIN(TestBlockReader)
 #include "tst_blockreader.moc"

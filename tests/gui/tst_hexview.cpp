@@ -3,9 +3,9 @@
 // text of each byte; and the sizes of the viewer and the main window.
 
 #include "TestSupport.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
 
 #include <QFontInfo>
 #include <QMdiArea>

@@ -4,11 +4,11 @@
 // whatever is not a regular file gets an empty window.
 
 #include "TestSupport.h"
-#include "core/BlockReader.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
-#include "platform/Platform.h"
+#include "BlockReader.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
+#include "Platform.h"
 
 #include <QComboBox>
 #include <QDir>

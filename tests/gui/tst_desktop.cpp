@@ -3,9 +3,9 @@
 // windows ask for come out as their metric-compatible stand-ins.
 
 #include "TestSupport.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "platform/Platform.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "Platform.h"
 
 #include <QAction>
 #include <QApplication>

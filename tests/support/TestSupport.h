@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
-#include <QTemporaryDir>
+
+#include "TestFiles.h"
 
 #include <functional>
 
@@ -19,23 +20,6 @@ namespace testsupport {
 
 // Application name, title and font substitutes, as the program sets them.
 void initApplication();
-
-// A folder of test files, removed at the end.
-class Files {
-public:
-    Files();
-    // Writes data to a file of that name in the folder; returns its path.
-    QByteArray make(const QByteArray &name, const QByteArray &data);
-    // A file of size bytes whose byte i is (i * 7 + i / 251) & 0xff.
-    QByteArray pattern(const QByteArray &name, qint64 size);
-    QByteArray path(const QByteArray &name) const;
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// The byte of pattern() at offset i.
-inline char patternByte(qint64 i) { return static_cast<char>((i * 7 + i / 251) & 0xff); }
 
 // Runs action on the next modal dialog that opens (after it is shown), from
 // a timer, while the caller sits in the dialog's event loop.
@@ -58,10 +42,6 @@ public:
     // Their captions, in the same order.
     QStringList captions() const;
 };
-
-// Descriptors this process has open on files and devices (font files
-// excepted).
-int openDescriptors();
 
 // The bytes the hex page of a viewer window shows, line after line.
 QByteArray shownBytes(const TMDIChild *w);

@@ -3,9 +3,9 @@
 // running, and closing them all gives every descriptor back.
 
 #include "TestSupport.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
-#include "platform/Platform.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,27 +22,6 @@
 namespace testsupport {
 
 void initApplication() { platform::InitApplication(QStringLiteral("Pagra"), QStringLiteral("1.00")); }
-
-Files::Files() { Q_ASSERT(m_dir.isValid()); }
-
-QByteArray Files::path(const QByteArray &name) const { return QFile::encodeName(m_dir.path()) + '/' + name; }
-
-QByteArray Files::make(const QByteArray &name, const QByteArray &data)
-{
-    const QByteArray p = path(name);
-    QFile f(QFile::decodeName(p));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
-        qFatal("cannot write test file %s", p.constData());
-    return p;
-}
-
-QByteArray Files::pattern(const QByteArray &name, qint64 size)
-{
-    QByteArray data(static_cast<qsizetype>(size), '\0');
-    for (qint64 i = 0; i < size; ++i)
-        data[static_cast<qsizetype>(i)] = patternByte(i);
-    return make(name, data);
-}
 
 void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
 {
@@ -125,23 +104,6 @@ MessageCatcher::MessageCatcher()
 
 QStringList MessageCatcher::messages() const { return seenMessages(); }
 QStringList MessageCatcher::captions() const { return seenCaptions(); }
-
-int openDescriptors()
-{
-    // Files and devices by name; not the toolkit's pipes, sockets and event
-    // descriptors, nor the font files it opens the first time a face is used
-    // and keeps open, which would make the count depend on test order.
-    int count = 0;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
-        const QString target = QFile::symLinkTarget(fds.filePath(fd));
-        if (!target.startsWith(QLatin1Char('/')) || target.contains(QLatin1String("/fonts/"))
-            || target.contains(QLatin1String("fontconfig")))
-            continue;
-        ++count;
-    }
-    return count;
-}
 
 QByteArray shownBytes(const TMDIChild *w)
 {

@@ -4,12 +4,12 @@
 // windows.
 
 #include "TestSupport.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
-#include "gui/upetword.h"
-#include "gui/uPetLin.h"
-#include "platform/Platform.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
+#include "upetword.h"
+#include "uPetLin.h"
+#include "Platform.h"
 
 #include <QAction>
 #include <QApplication>

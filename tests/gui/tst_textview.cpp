@@ -2,10 +2,10 @@
 // between the hex and the text view with the Text/Hex command (Ctrl+T).
 
 #include "TestSupport.h"
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/PageViews.h"
-#include "platform/Platform.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "PageViews.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -7,9 +7,9 @@
 //   active <n>                 the active window's line, from 0
 //   entries <name>,<name>...   the items of the file list, in order
 
-#include "gui/ChildWin.h"
-#include "gui/Main.h"
-#include "gui/about.h"
+#include "ChildWin.h"
+#include "Main.h"
+#include "about.h"
 
 #include <QApplication>
 #include <QComboBox>
