@@ -44,7 +44,8 @@ case $mode in
 desktop)
     [ -x "$prefix/bin/pagra" ] || fault "no executable bin/pagra"
     version=$("$prefix/bin/pagra" --version 2>&1)
-    [ "$version" = "Pagra 1.00" ] || fault "the installed pagra --version says \"$version\""
+    project=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+    [ -n "$project" ] && [ "$version" = "Pagra $project" ] || fault "the installed pagra --version says \"$version\""
 
     entry="$prefix/share/applications/pagra.desktop"
     if [ ! -f "$entry" ]; then

@@ -6,6 +6,7 @@
 #include "StatusPanels.h"
 #include "about.h"
 #include "Platform.h"
+#include "ProgramOptions.h"
 #include "uPetLin.h"
 #include "upetword.h"
 
@@ -1024,41 +1025,21 @@ void TMainForm::arrangeIcons()
 
 // ------------------------------------------------------------------- entry
 
-namespace {
-
-void printUsage(std::FILE *to)
-{
-    std::fputs("Usage: pagra [--help] [--version] [--] [FILE]...\n"
-               "Shows each FILE, of any length, in a viewer window of its own,\n"
-               "one block of 384 bytes at a time, as a hex dump or as text.\n"
-               "Every argument after the options is a file name, as it stands;\n"
-               "\"--\" ends the options.\n",
-               to);
-}
-
-} // namespace
-
 int PagraMain(int argc, char **argv)
 {
-    std::vector<std::string> names;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options) {
-            if (arg == "--") {
-                options = false;
-                continue;
-            }
-            if (arg == "--help") {
-                printUsage(stdout);
-                return 0;
-            }
-            if (arg == "--version") {
-                std::puts("Pagra 1.00");
-                return 0;
-            }
-        }
-        names.push_back(arg);
+    ProgramOptions options = ParseProgramOptions(argc, argv);
+    switch (options.action) {
+    case ProgramOptions::Action::Help:
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    case ProgramOptions::Action::Version:
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    case ProgramOptions::Action::Error:
+        std::fputs(options.error.c_str(), stderr);
+        return UsageErrorStatus;
+    case ProgramOptions::Action::Open:
+        break;
     }
 
     std::string why;
@@ -1073,9 +1054,9 @@ int PagraMain(int argc, char **argv)
     platform::GuardWindowSystemStart(true);
     QApplication app(qtArgc, qtArgv);
     platform::GuardWindowSystemStart(false);
-    platform::InitApplication(QStringLiteral("Pagra"), QStringLiteral("1.00"));
+    platform::InitApplication(QStringLiteral("Pagra"), QString::fromLatin1(ProgramVersion()));
 
-    CommandLineFiles = std::move(names);
+    CommandLineFiles = std::move(options.names);
     auto *mainForm = new TMainForm;
     Search = new TSearch(mainForm);
     mainForm->show();

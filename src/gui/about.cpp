@@ -3,6 +3,7 @@
 #include "DialogFont.h"
 #include "Icons.h"
 #include "Platform.h"
+#include "ProgramOptions.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -52,7 +53,7 @@ TAboutBox::TAboutBox(QWidget *owner)
     ProgramIcon->setAccessibleName(QStringLiteral("Pagra icon"));
 
     ProductName = label(Panel1, "ProductName", QStringLiteral("Pagra for files of any length"), 88, 16);
-    Version = label(Panel1, "Version", QStringLiteral("Version 1.00"), 88, 40);
+    Version = label(Panel1, "Version", QStringLiteral("Version ") + QString::fromLatin1(ProgramVersion()), 88, 40);
 
     Notice1 = new QLabel(QStringLiteral("Pagra shows a file of any length one block of 384 bytes at a "
                                         "time, as a hex dump or as text. It only reads: it never "

@@ -2,6 +2,7 @@
 // over, run in child processes so that the real executable starts, opens its
 // windows and exits.
 
+#include "ProgramOptions.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -201,7 +202,7 @@ private slots:
              {QByteArray("a.bin"), QByteArray("b.bin"), QByteArray("with space.bin"), QByteArray("tab\there"),
               QByteArray("line\nfeed"), QByteArray("say \"hi\""), QByteArray("\xff\xfe\x80.bin"), QByteArray("-x"),
               QByteArray("-style"), QByteArray("-platform"), QByteArray("xcb"), QByteArray("--help"),
-              QByteArray("--version"), QByteArray("--"), QByteArray("--foo"), QByteArray("  lead and trail  ")})
+              QByteArray("--version"), QByteArray("--"), QByteArray("--foo"), QByteArray("--bogus"), QByteArray("  lead and trail  ")})
             makeFile(dir + name, "content of " + name);
         QVERIFY(QDir(QFile::decodeName(dir)).mkdir(QStringLiteral("folder")));
         QVERIFY(QDir(QFile::decodeName(dir)).mkpath(QFile::decodeName(longName().left(longName().lastIndexOf('/')))));
@@ -212,8 +213,10 @@ private slots:
     {
         QTest::addColumn<QByteArrayList>("args");
         QTest::addColumn<QByteArray>("out");
-        QTest::newRow("--version") << QByteArrayList{"--version"} << QByteArray("Pagra 1.00\n");
-        QTest::newRow("--version before names") << QByteArrayList{"--version", "a.bin"} << QByteArray("Pagra 1.00\n");
+        const QByteArray version = QByteArray::fromStdString(VersionText());
+        QVERIFY(version.startsWith("Pagra ") && version.endsWith('\n'));
+        QTest::newRow("--version") << QByteArrayList{"--version"} << version;
+        QTest::newRow("--version before names") << QByteArrayList{"--version", "a.bin"} << version;
         QTest::newRow("--help") << QByteArrayList{"--help"} << QByteArray("Usage: pagra ");
         QTest::newRow("--help after a name") << QByteArrayList{"a.bin", "--help"} << QByteArray("Usage: pagra ");
     }
@@ -231,6 +234,36 @@ private slots:
         if (out.startsWith("Usage")) {
             QVERIFY(run.out.contains("--version"));
             QVERIFY(run.out.endsWith('\n'));
+        }
+    }
+
+    void unknownOption_data()
+    {
+        QTest::addColumn<QByteArrayList>("args");
+        QTest::addColumn<QByteArray>("option");
+        QTest::newRow("alone") << QByteArrayList{"--bogus"} << QByteArray("--bogus");
+        QTest::newRow("between names") << QByteArrayList{"a.bin", "--bogus", "b.bin"} << QByteArray("--bogus");
+        // A file of that name exists in the folder: it is still no name.
+        QTest::newRow("a file has its name") << QByteArrayList{"--foo"} << QByteArray("--foo");
+        QTest::newRow("before --") << QByteArrayList{"--bogus", "--", "a.bin"} << QByteArray("--bogus");
+    }
+
+    // An unknown option ends the program with a message and a failure before
+    // any window exists: under the offscreen platform a window would keep it
+    // running, and the probe would report it.
+    void unknownOption()
+    {
+        QFETCH(QByteArrayList, args);
+        QFETCH(QByteArray, option);
+        for (const QByteArray &program : {QByteArray(PAGRA_EXE), QByteArray(PAGRA_PROBE)}) {
+            const Run run = runChild(program, args, dir, offscreenEnvironment());
+            QVERIFY2(run.exited, program.constData());
+            QCOMPARE(run.status, UsageErrorStatus);
+            QCOMPARE(run.out, QByteArray());
+            const QByteArrayList lines = run.err.split('\n');
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines.at(0), "pagra: unknown option '" + option + "'");
+            QVERIFY2(lines.at(1).contains("-- "), lines.at(1).constData());
         }
     }
 
@@ -280,7 +313,7 @@ private slots:
         row("not UTF-8", {"\xff\xfe\x80.bin"}, {"\xff\xfe\x80.bin"});
         row("leading dash", {"-x"}, {"-x"});
         row("toolkit options are names", {"-style", "-platform", "xcb"}, {"-style", "-platform", "xcb"});
-        row("unknown option is a name", {"--foo"}, {"--foo"});
+        row("-- before a name that looks like an option", {"--", "--bogus"}, {"--bogus"});
         row("--help after --", {"--", "--help"}, {"--help"});
         row("--version and -- after --", {"--", "--version", "--"}, {"--version", "--"});
         row("absolute path", {"@/a.bin"}, {"@/a.bin"});

@@ -1,0 +1,93 @@
+#include "ProgramOptions.h"
+
+#include <cstdio>
+
+#ifndef PAGRA_VERSION
+#error "PAGRA_VERSION must come from the build"
+#endif
+
+namespace {
+
+// An option as the user typed it, fit for one line of a message: control
+// bytes (a name can hold a line feed) are shown as \xNN.
+std::string quoted(const std::string &text)
+{
+    std::string out = "'";
+    for (const unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "'";
+}
+
+} // namespace
+
+ProgramOptions ParseProgramOptions(int argc, const char *const *argv)
+{
+    ProgramOptions result;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (options && arg.compare(0, 2, "--") == 0) {
+            if (arg == "--") {
+                options = false;
+                continue;
+            }
+            // Later arguments do not matter once one option has decided.
+            if (result.action != ProgramOptions::Action::Open)
+                continue;
+            if (arg == "--help") {
+                result.action = ProgramOptions::Action::Help;
+            } else if (arg == "--version") {
+                result.action = ProgramOptions::Action::Version;
+            } else {
+                result.action = ProgramOptions::Action::Error;
+                result.error = "pagra: unknown option " + quoted(arg) + "\n"
+                    + "pagra: to open a file whose name starts with a dash, put -- before it: pagra -- " + quoted(arg)
+                    + "\n";
+            }
+            continue;
+        }
+        result.names.push_back(arg);
+    }
+    if (result.action != ProgramOptions::Action::Open)
+        result.names.clear();
+    return result;
+}
+
+const char *ProgramVersion() { return PAGRA_VERSION; }
+
+std::string VersionText() { return std::string("Pagra ") + ProgramVersion() + "\n"; }
+
+std::string HelpText()
+{
+    return "Usage: pagra [--help] [--version] [--] [FILE]...\n"
+           "Shows each FILE, of any length, in a viewer window of its own,\n"
+           "one block of 384 bytes at a time, as a hex dump or as text.\n"
+           "Without a FILE, the About box comes first. Pagra only reads.\n"
+           "\n"
+           "Options:\n"
+           "  --help     print this help and exit\n"
+           "  --version  print the version and exit\n"
+           "  --         end the options: every later argument is a FILE, even\n"
+           "             one that starts with a dash\n"
+           "Any other argument that starts with -- is an unknown option. Every\n"
+           "other argument, -x or -style as well, is a FILE, byte for byte.\n"
+           "\n"
+           "Keys:\n"
+           "  Ctrl+O, Ctrl+F3       open a file\n"
+           "  Page Up, Page Down    previous, next block\n"
+           "  Ctrl+G                go to the block that holds a byte position\n"
+           "  Ctrl+T                switch between the hex and the text view\n"
+           "  Ctrl+F, F3            find, find again\n"
+           "  Esc                   stop a running search\n"
+           "  Ctrl+C                copy the text selected in the text view\n"
+           "\n"
+           "Exit status: 0 when Pagra ends normally, 1 without a display,\n"
+           "2 for an unknown option.\n";
+}

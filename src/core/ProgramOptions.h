@@ -1,0 +1,35 @@
+#pragma once
+// The program's arguments: the options it knows, and file names taken byte
+// for byte as the shell hands them over.
+
+#include <string>
+#include <vector>
+
+struct ProgramOptions {
+    enum class Action {
+        Open, // open the names (none: start empty)
+        Help, // print HelpText() and end
+        Version, // print VersionText() and end
+        Error, // print error and end with a failure
+    };
+    Action action = Action::Open;
+    std::vector<std::string> names;
+    std::string error; // for Error: the lines to print, each ending in '\n'
+};
+
+// Reads argv[1] to argv[argc - 1]. Up to "--", an argument that starts with
+// "--" is an option: the first option decides what happens. After "--", and
+// for arguments with one dash or none, every argument is a name.
+[[nodiscard]] ProgramOptions ParseProgramOptions(int argc, const char *const *argv);
+
+// The program's version, as the build defines it.
+[[nodiscard]] const char *ProgramVersion();
+
+// "Pagra <version>\n".
+[[nodiscard]] std::string VersionText();
+
+// What --help prints: usage, options, keys and exit status.
+[[nodiscard]] std::string HelpText();
+
+// Exit status for arguments that are not understood.
+constexpr int UsageErrorStatus = 2;
