@@ -47,11 +47,15 @@ desktop)
     project=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
     [ -n "$project" ] && [ "$version" = "Pagra $project" ] || fault "the installed pagra --version says \"$version\""
 
-    entry="$prefix/share/applications/pagra.desktop"
-    if [ ! -f "$entry" ]; then
-        fault "no desktop entry share/applications/pagra.desktop"
+    # The entry is named after the application id, which names the metainfo too.
+    entries=("$prefix"/share/applications/*.desktop)
+    if [ ${#entries[@]} -ne 1 ] || [ ! -f "${entries[0]}" ]; then
+        fault "not one desktop entry in share/applications: ${entries[*]}"
         exit 1
     fi
+    entry=${entries[0]}
+    id=$(basename "$entry" .desktop)
+    [ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fault "no metainfo share/metainfo/$id.metainfo.xml for $id.desktop"
     [ "$(key Type)" = Application ] || fault "Type is \"$(key Type)\", not Application"
     [ "$(key Exec)" = "pagra %F" ] || fault "Exec is \"$(key Exec)\", not \"pagra %F\""
     [ "$(key Terminal)" = false ] || fault "Terminal is \"$(key Terminal)\", not false"
