@@ -6,13 +6,33 @@ PAGRA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian packages needed to build and run Pagra.
 PAGRA_BUILD_PACKAGES=(cmake g++ ninja-build qt6-base-dev fonts-liberation fontconfig)
+# And to build the Debian package: dpkg-shlibdeps, and file, with which cpack
+# finds the programs whose libraries give the dependencies.
+PAGRA_PACKAGE_PACKAGES=(dpkg-dev file)
 
+# pagra_install PACKAGE...: installs those that are missing. Packages found
+# installed are noted in a stamp, trusted until dpkg's database changes, so a
+# later start needs no dpkg-query at all.
 pagra_install() {
-    local missing=() p
+    local stamp="$PAGRA_ROOT/.cache/installed-packages" known="" installed missing=() p
+    if [ -f "$stamp" ] && [ "$stamp" -nt /var/lib/dpkg/status ]; then
+        known=" $(<"$stamp") "
+        for p in "$@"; do
+            [[ $known == *" $p "* ]] || missing+=("$p")
+        done
+        [ ${#missing[@]} -eq 0 ] && return 0
+        missing=()
+    fi
+    installed=" $(dpkg-query -W -f='${Status} ${Package}\n' "$@" 2>/dev/null \
+        | sed -n 's/^install ok installed //p' | tr '\n' ' ')"
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        [[ $installed == *" $p "* ]] || missing+=("$p")
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ ${#missing[@]} -eq 0 ]; then
+        mkdir -p "${stamp%/*}"
+        printf '%s\n' $known $installed | sort -u | tr '\n' ' ' >"$stamp"
+        return 0
+    fi
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "pagra: installing ${missing[*]}" >&2
@@ -37,10 +57,36 @@ pagra_font_aliases() {
     install -m 644 "$conf" "$dir/60-pagra-fonts.conf"
 }
 
-# pagra_build BUILD_DIR [cmake options...]
+# pagra_build BUILD_DIR [cmake options...]: configures the folder once (and
+# again when the options change; ninja re-runs cmake itself when a
+# CMakeLists.txt changes), then builds. Says one line per step and shows the
+# build's progress; says nothing when nothing needs doing.
 pagra_build() {
     local dir=$1
     shift
-    cmake -S "$PAGRA_ROOT" -B "$dir" -G Ninja "$@" >&2
-    cmake --build "$dir" >&2
+    local stamp="$dir/.pagra-configured" options
+    options=$(printf '%s\n' "$@")
+    if [ ! -f "$dir/build.ninja" ] || [ ! -f "$stamp" ] || [ "$(<"$stamp")" != "$options" ]; then
+        echo "pagra: configuring $dir" >&2
+        mkdir -p "$dir"
+        if ! cmake -S "$PAGRA_ROOT" -B "$dir" -G Ninja "$@" >"$dir/configure.log" 2>&1; then
+            cat "$dir/configure.log" >&2
+            echo "pagra: configuring $dir failed" >&2
+            return 1
+        fi
+        printf '%s\n' "$options" >"$stamp"
+    fi
+    local line said=0 status=1
+    while IFS= read -r line; do
+        case $line in
+        "ninja: Entering directory"* | "ninja: no work to do.") continue ;;
+        "pagra-ninja-status "*) status=${line#* } && continue ;;
+        esac
+        if [ $said = 0 ]; then
+            echo "pagra: building in $dir" >&2
+            said=1
+        fi
+        printf '%s\n' "$line" >&2
+    done < <(ninja -C "$dir" 2>&1; echo "pagra-ninja-status $?")
+    [ "$status" = 0 ] || { echo "pagra: the build failed" >&2; return 1; }
 }
