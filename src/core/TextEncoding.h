@@ -1,0 +1,34 @@
+#pragma once
+// The encodings a viewer window reads its bytes in, and single characters
+// written in them. Qt-free.
+
+#include <array>
+#include <optional>
+#include <string>
+
+enum class TextEncoding { Utf8, Latin1, Utf16LE, Utf16BE };
+
+// In menu order.
+constexpr std::array<TextEncoding, 4> allTextEncodings
+    = { TextEncoding::Utf8, TextEncoding::Latin1, TextEncoding::Utf16LE, TextEncoding::Utf16BE };
+
+// "UTF-8", "Latin-1", "UTF-16LE", "UTF-16BE".
+const char *displayName(TextEncoding encoding);
+
+// UTF-8 when the codeset names UTF-8 (in any of its spellings), else Latin-1.
+TextEncoding encodingForCodeset(const char *codeset);
+
+// The encoding new windows start with: the one of the locale's codeset. Ask
+// after the program has set its locale (the Qt application object does).
+TextEncoding defaultTextEncoding();
+
+// The bytes of one character in the encoding, or nothing when the encoding
+// cannot write it (or it is not a character: a surrogate, beyond U+10FFFF).
+std::optional<std::string> encodeCharacter(char32_t c, TextEncoding encoding);
+
+// The UTF-8 bytes of a character, for messages; U+FFFD for a non-character.
+std::string utf8Of(char32_t c);
+
+// The character of UTF-16 text at i, moving i past it; an unpaired surrogate
+// is a character of its own (which no encoding writes).
+char32_t nextCharacter(const std::u16string &text, std::size_t &i);
