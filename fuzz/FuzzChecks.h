@@ -26,6 +26,11 @@ std::string checkPageFormat(const uint8_t *data, std::size_t size);
 // next ones the block sizes.
 std::string checkFinder(const uint8_t *data, std::size_t size);
 
+// A block decoded for the text view in the encoding the first byte picks,
+// against a reference decoder; valid text against the toolkit's decoders
+// and back to bytes as a search text; Latin-1 against the text view's text.
+std::string checkTextDecoding(const uint8_t *data, std::size_t size);
+
 // What a fuzz target does with a failed check: print it and abort.
 void require(const std::string &failure);
 

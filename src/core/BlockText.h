@@ -18,7 +18,10 @@
 #include <vector>
 
 struct BlockText {
-    // The characters, as UTF-16 code units.
+    // The characters, as UTF-16 code units. For a QString take them as they
+    // are, QString(reinterpret_cast<const QChar *>(text.data()), size):
+    // QString::fromStdU16String drops a leading U+FEFF or U+FFFE as a byte
+    // order mark.
     std::u16string text;
     // For each code unit of text, the offset in the block of the first byte
     // of its character: both halves of a surrogate pair hold the same one,

@@ -15,6 +15,13 @@ BlockText decode(const QByteArray &bytes, TextEncoding encoding)
         reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size()), encoding);
 }
 
+// Code units as they are (QString::fromStdU16String would take a leading
+// U+FEFF or U+FFFE for a byte order mark).
+QString asQString(const std::u16string &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
 QList<int> offsetsOf(const BlockText &block)
 {
     QList<int> offsets;
@@ -100,6 +107,8 @@ private slots:
             << utf8 << QByteArray("\xe2\x82\0x", 4) << marks(2) << QList<int> { 0, 1 } << 2;
         QTest::newRow("UTF-8 CR LF, lone CR, lone LF") << utf8 << QByteArray("a\r\nb\rc\n\r\r\n") << "a\nb\rc\n\r\n"
                                                        << QList<int> { 0, 1, 3, 4, 5, 6, 7, 8 } << 10;
+        QTest::newRow("UTF-8 byte order mark is a character")
+            << utf8 << QByteArray("\xef\xbb\xbfx") << QString(QChar(0xfeff)) + "x" << QList<int> { 0, 3 } << 4;
         QTest::newRow("UTF-8 control characters kept")
             << utf8 << QByteArray("\x01\t\x1b\x7f\xc2\x85") << QString::fromUcs4(U"\x01\t\x1b\x7f\x85")
             << QList<int> { 0, 1, 2, 3, 4 } << 6;
@@ -143,6 +152,9 @@ private slots:
             << le << QByteArray("a\0\0\0b\0", 6) << "a" << QList<int> { 0 } << 2;
         QTest::newRow("UTF-16LE zero byte in a unit does not")
             << le << QByteArray("\0\x61", 2) << QString(QChar(0x6100)) << QList<int> { 0 } << 2;
+        QTest::newRow("UTF-16LE byte order marks are characters")
+            << le << QByteArray("\xff\xfe\xfe\xff", 4) << QString(QChar(0xfeff)) + QChar(0xfffe) << QList<int> { 0, 2 }
+            << 4;
         QTest::newRow("UTF-16LE CR LF") << le << QByteArray("\r\0\n\0x\0", 6) << "\nx" << QList<int> { 0, 4 } << 6;
 
         const auto be = TextEncoding::Utf16BE;
@@ -170,7 +182,7 @@ private slots:
         QFETCH(QList<int>, offsets);
         QFETCH(int, byteCount);
         const BlockText block = decode(bytes, encoding);
-        QCOMPARE(QString::fromStdU16String(block.text), text);
+        QCOMPARE(asQString(block.text), text);
         QCOMPARE(offsetsOf(block), offsets);
         QCOMPARE(static_cast<int>(block.byteCount), byteCount);
     }
@@ -182,7 +194,7 @@ private slots:
         for (int b = 1; b < 256; ++b) {
             const QByteArray bytes = QByteArray(1, static_cast<char>(b)) + "xyz";
             const BlockText block = decode(bytes, TextEncoding::Utf8);
-            const QString text = QString::fromStdU16String(block.text);
+            const QString text = asQString(block.text);
             QVERIFY2(text.size() == 4 && text.endsWith("xyz"), qPrintable(QString::number(b, 16)));
             QCOMPARE(offsetsOf(block), (QList<int> { 0, 1, 2, 3 }));
         }
@@ -209,7 +221,7 @@ private slots:
             = QString::fromUtf8("J\xc3\xb6rg \xe2\x82\xac \xf0\x9f\x98\x80 \xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1");
         const QByteArray bytes = encoded(whole, encoding);
         const BlockText full = decode(bytes, encoding);
-        QCOMPARE(QString::fromStdU16String(full.text), whole);
+        QCOMPARE(asQString(full.text), whole);
 
         // The whole text's characters: first byte, end byte, code units.
         struct Character {
@@ -246,8 +258,8 @@ private slots:
             }
             const BlockText headBlock = decode(bytes.left(cut), encoding);
             const BlockText tailBlock = decode(bytes.mid(cut), encoding);
-            QCOMPARE(QString::fromStdU16String(headBlock.text), head);
-            QCOMPARE(QString::fromStdU16String(tailBlock.text), tail);
+            QCOMPARE(asQString(headBlock.text), head);
+            QCOMPARE(asQString(tailBlock.text), tail);
             QCOMPARE(offsetsOf(tailBlock), tailOffsets);
         }
     }
@@ -282,7 +294,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, last);
         const BlockText block = decode(QByteArray("a\r\nJ\xc3\xb6\xf0\x9f\x98\x80x\0z", 13), TextEncoding::Utf8);
-        QCOMPARE(QString::fromStdU16String(block.text), QString::fromUtf8("a\nJ\xc3\xb6\xf0\x9f\x98\x80x"));
+        QCOMPARE(asQString(block.text), QString::fromUtf8("a\nJ\xc3\xb6\xf0\x9f\x98\x80x"));
         const auto range = ::characterRange(block, static_cast<std::size_t>(begin), static_cast<std::size_t>(end));
         QCOMPARE(static_cast<int>(range.first), first);
         QCOMPARE(static_cast<int>(range.second), last);

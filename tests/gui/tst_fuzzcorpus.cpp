@@ -1,6 +1,7 @@
 // Replays the fuzz targets' corpus (fuzz/corpus/<target>/) through the same
 // checks the fuzzers run: the command text splitter, text to integer, the
-// page formatting and the block search, each against its plain reference.
+// page formatting, the block search and the text view's decoding, each
+// against its plain reference.
 
 #include "FuzzChecks.h"
 #include "TestSupport.h"
@@ -22,6 +23,7 @@ const std::map<QString, Check> &checks()
         {QStringLiteral("integer"), fuzzcheck::checkInteger},
         {QStringLiteral("pageformat"), fuzzcheck::checkPageFormat},
         {QStringLiteral("finder"), fuzzcheck::checkFinder},
+        {QStringLiteral("textdecode"), fuzzcheck::checkTextDecoding},
     };
     return all;
 }
