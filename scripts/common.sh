@@ -79,7 +79,8 @@ pagra_build() {
     local line said=0 status=1
     while IFS= read -r line; do
         case $line in
-        "ninja: Entering directory"* | "ninja: no work to do.") continue ;;
+        # CONFIGURE_DEPENDS globs are checked on every build: not news.
+        "ninja: Entering directory"* | "ninja: no work to do." | "[0/"*"] Re-checking globbed directories...") continue ;;
         "pagra-ninja-status "*) status=${line#* } && continue ;;
         esac
         if [ $said = 0 ]; then
