@@ -2,60 +2,68 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string.h> // memmem
 
-Finder::Finder(std::string needle)
-    : m_needle(std::move(needle))
+Finder::Finder(SearchPattern pattern)
+    : m_pattern(std::move(pattern))
+{
+}
+
+Finder::Finder(std::string bytes)
+    : m_pattern(SearchPattern::exact(std::move(bytes)))
 {
 }
 
 void Finder::reset(int64_t offset)
 {
-    m_window.clear();
-    m_windowStart = offset;
+    m_carry.clear();
+    m_next = offset;
 }
 
-const char *Finder::find(const char *hay, std::size_t size) const
+int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t count)
 {
-    const std::size_t n = m_needle.size();
-    if (size < n)
-        return nullptr;
-    if (n > 32)
-        return static_cast<const char *>(::memmem(hay, size, m_needle.data(), n));
-    // Short texts: candidates by their first byte (memchr is vectorised),
-    // then the rest compared; cheaper than memmem's set-up on every block.
-    const char first = m_needle[0];
-    const char *end = hay + size - n + 1;
-    for (const char *p = hay; p < end; ++p) {
-        p = static_cast<const char *>(std::memchr(p, first, static_cast<std::size_t>(end - p)));
-        if (!p)
-            return nullptr;
-        if (std::memcmp(p + 1, m_needle.data() + 1, n - 1) == 0)
-            return p;
+    const std::size_t n = m_pattern.length();
+    if (offset != m_next)
+        m_carry.clear();
+    m_next = offset + static_cast<int64_t>(count);
+    if (n == 0 || count == 0)
+        return -1; // an empty pattern matches nothing
+
+    // A match that begins in the carry ends within the first n - 1 bytes.
+    const std::size_t c = m_carry.size();
+    const std::size_t head = std::min(count, n - 1);
+    if (c > 0) {
+        m_seam.assign(m_carry.begin(), m_carry.end());
+        m_seam.insert(m_seam.end(), data, data + head);
+        const std::size_t hit = m_pattern.findIn(m_seam.data(), m_seam.size());
+        if (hit != SearchPattern::npos) {
+            m_carry.clear();
+            return offset - static_cast<int64_t>(c) + static_cast<int64_t>(hit);
+        }
     }
-    return nullptr;
-}
-
-int64_t Finder::feed(const unsigned char *data, int count)
-{
-    const std::size_t n = m_needle.size();
-    if (n == 0 || count <= 0)
-        return -1; // an empty text matches nothing
-
-    m_window.append(reinterpret_cast<const char *>(data), static_cast<std::size_t>(count));
-
-    // The carry holds fewer than n bytes, so every occurrence found here ends
-    // in the new bytes and none was reported before.
-    const char *hit = find(m_window.data(), m_window.size());
-    if (hit)
-        return m_windowStart + (hit - m_window.data());
-
-    // Keep the last n - 1 bytes as the next carry.
-    const std::size_t keep = std::min(m_window.size(), n - 1);
-    const std::size_t drop = m_window.size() - keep;
-    if (drop) {
-        m_window.erase(0, drop);
-        m_windowStart += static_cast<int64_t>(drop);
+    const std::size_t hit = m_pattern.findIn(data, count);
+    if (hit != SearchPattern::npos) {
+        m_carry.clear();
+        return offset + static_cast<int64_t>(hit);
     }
+
+    if (count >= n - 1 || c == 0)
+        keepTail(data + (count - head), head);
+    else
+        keepTail(m_seam.data() + (m_seam.size() - std::min(m_seam.size(), n - 1)), std::min(m_seam.size(), n - 1));
     return -1;
+}
+
+// The next carry: the tail of these bytes from the earliest place where they
+// are the start of a match.
+void Finder::keepTail(const unsigned char *tail, std::size_t size)
+{
+    for (std::size_t p = 0; p < size; ++p) {
+        if (!m_pattern.allows(0, tail[p]))
+            continue;
+        if (m_pattern.prefixMatches(tail + p, size - p)) {
+            m_carry.assign(tail + p, tail + size);
+            return;
+        }
+    }
+    m_carry.clear();
 }

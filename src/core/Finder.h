@@ -1,30 +1,54 @@
 #pragma once
-// Forward search for a byte string over blocks fed in file order. Finds
-// occurrences that straddle block boundaries by keeping a carry of the last
-// (length - 1) bytes seen; holds nothing else of the file. Qt-free.
+// Forward search over a file's bytes fed in pieces, each with its file
+// offset. Finds matches that straddle pieces by keeping a carry: only the
+// bytes from the earliest place where a match may still begin, so the cost
+// per byte fed does not grow with the text's length. A piece that does not
+// continue the one before (a short read, a gap, a jump) drops the carry, so
+// every offset reported is a match of bytes as they were fed. Qt-free.
 
+#include "SearchPattern.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Finder {
 public:
-    explicit Finder(std::string needle);
+    explicit Finder(SearchPattern pattern);
+    // Exactly these bytes.
+    explicit Finder(std::string bytes);
 
-    // Starts over at the given file offset (the next block fed begins there).
+    // Forgets the carry; the next piece is expected at offset.
     void reset(int64_t offset);
 
-    // Feeds the next count bytes of the file. Returns the file offset of the
-    // first byte of the first occurrence that ends within these bytes, or -1.
-    // Occurrences are reported in order of their first byte.
-    int64_t feed(const unsigned char *data, int count);
+    // Feeds count bytes that lie at offset in the file. Returns the file
+    // offset of the first byte of the first match that ends within them, or
+    // -1. Matches are reported in the order of their first byte; after one
+    // is reported the carry is dropped, so a later feed finds only matches
+    // that begin after the bytes fed so far.
+    int64_t feed(int64_t offset, const unsigned char *data, std::size_t count);
 
-    const std::string &needle() const { return m_needle; }
+    // Feeds the bytes that follow those fed last (or the offset given to
+    // reset()).
+    int64_t feed(const unsigned char *data, int count)
+    {
+        return feed(m_next, data, count > 0 ? static_cast<std::size_t>(count) : 0);
+    }
+
+    [[nodiscard]] const SearchPattern &pattern() const { return m_pattern; }
+
+    // Where the next piece is expected.
+    [[nodiscard]] int64_t nextOffset() const { return m_next; }
+
+    // Bytes held from earlier pieces.
+    [[nodiscard]] std::size_t carried() const { return m_carry.size(); }
 
 private:
-    // The first occurrence of the needle in size bytes at hay, or none.
-    const char *find(const char *hay, std::size_t size) const;
+    void keepTail(const unsigned char *tail, std::size_t size);
 
-    std::string m_needle;
-    std::string m_window;  // carry followed by the block being examined
-    int64_t m_windowStart = 0; // file offset of m_window[0]
+    SearchPattern m_pattern;
+    std::vector<unsigned char> m_carry; // bytes ending at m_next where a match may begin
+    std::vector<unsigned char> m_seam;  // the carry and the start of a piece
+    int64_t m_next = 0;
 };

@@ -1,0 +1,281 @@
+#include "SearchPattern.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string.h> // memmem
+
+namespace {
+
+// How often a byte turns up in files people search, roughly: zero bytes and
+// text letters often, capitals less, most other bytes seldom. Only the order
+// matters; it picks the positions that the scan looks at first.
+unsigned weight(unsigned char b)
+{
+    static const char common[] = "etaoinshrl";
+    if (b == 0 || b == ' ')
+        return 250;
+    if (b == 0xff)
+        return 120;
+    if (b >= 'a' && b <= 'z')
+        return std::memchr(common, b, sizeof common - 1) ? 100 : 55;
+    if (b >= '0' && b <= '9')
+        return 40;
+    if (b == '\n' || b == '\r' || b == '\t')
+        return 60;
+    if (b >= 'A' && b <= 'Z')
+        return 20;
+    if (b > ' ' && b < 0x7f)
+        return 15;
+    if (b >= 0x80 && b < 0xc0)
+        return 25; // UTF-8 continuation bytes
+    if (b >= 0xc0 && b < 0xf0)
+        return 20; // UTF-8 lead bytes
+    return 8;
+}
+
+using Lanes = unsigned char __attribute__((vector_size(16)));
+
+Lanes load(const unsigned char *p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+bool anyLane(Lanes v)
+{
+    uint64_t halves[2];
+    std::memcpy(halves, &v, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+} // namespace
+
+SearchPattern SearchPattern::exact(std::string bytes)
+{
+    SearchPattern p;
+    if (!bytes.empty()) {
+        Unit unit;
+        unit.width = bytes.size();
+        unit.alternatives.push_back(std::move(bytes));
+        p.m_units.push_back(std::move(unit));
+    }
+    p.prepare();
+    return p;
+}
+
+SearchPattern SearchPattern::fromUnits(std::vector<std::vector<std::string>> units)
+{
+    SearchPattern p;
+    std::size_t start = 0;
+    for (auto &alternatives : units) {
+        std::sort(alternatives.begin(), alternatives.end());
+        alternatives.erase(std::unique(alternatives.begin(), alternatives.end()), alternatives.end());
+        const std::size_t width = alternatives.empty() ? 0 : alternatives.front().size();
+        const bool sameWidth = std::all_of(alternatives.begin(), alternatives.end(),
+                                           [width](const std::string &a) { return a.size() == width; });
+        if (width == 0 || !sameWidth) {
+            p.m_valid = false;
+            p.m_units.clear();
+            break;
+        }
+        Unit unit;
+        unit.start = start;
+        unit.width = width;
+        unit.alternatives = std::move(alternatives);
+        start += width;
+        p.m_units.push_back(std::move(unit));
+    }
+    p.prepare();
+    return p;
+}
+
+void SearchPattern::prepare()
+{
+    m_length = 0;
+    m_exact = true;
+    m_literal.clear();
+    for (const Unit &u : m_units) {
+        m_length += u.width;
+        m_exact = m_exact && u.alternatives.size() == 1;
+    }
+    if (m_exact)
+        for (const Unit &u : m_units)
+            m_literal += u.alternatives.front();
+
+    m_sets.assign(m_length, ByteSet {});
+    for (const Unit &u : m_units)
+        for (const std::string &a : u.alternatives)
+            for (std::size_t j = 0; j < u.width; ++j) {
+                const auto b = static_cast<unsigned char>(a[j]);
+                m_sets[u.start + j][b >> 6] |= uint64_t(1) << (b & 63);
+            }
+
+    // The filter: a position whose allowed bytes are all the bytes that agree
+    // on some bits (one byte; a letter and its case, which differ in one
+    // bit) is decided by a mask and a value; any other lets every byte pass.
+    m_mask.assign(m_length, 0);
+    m_value.assign(m_length, 0);
+    std::vector<bool> exactPosition(m_length, false);
+    for (std::size_t i = 0; i < m_length; ++i) {
+        unsigned count = 0, diff = 0;
+        int first = -1;
+        for (int b = 0; b < 256; ++b) {
+            if (!allows(i, static_cast<unsigned char>(b)))
+                continue;
+            if (first < 0)
+                first = b;
+            diff |= static_cast<unsigned>(b ^ first);
+            ++count;
+        }
+        if (count == (1u << __builtin_popcount(diff))) {
+            m_mask[i] = static_cast<unsigned char>(~diff);
+            m_value[i] = static_cast<unsigned char>(first & ~diff);
+            exactPosition[i] = true;
+        }
+    }
+
+    // A unit whose alternatives are every mix of its allowed bytes, at
+    // positions the filter decides, needs no check of its own.
+    m_checked.clear();
+    for (Unit &u : m_units) {
+        std::size_t mixes = 1;
+        bool decided = true;
+        for (std::size_t j = 0; j < u.width && mixes <= u.alternatives.size(); ++j) {
+            std::size_t n = 0;
+            for (uint64_t word : m_sets[u.start + j])
+                n += static_cast<std::size_t>(__builtin_popcountll(word));
+            mixes *= n;
+            decided = decided && exactPosition[u.start + j];
+        }
+        u.bySets = mixes == u.alternatives.size();
+        if (!u.bySets || !decided)
+            m_checked.push_back(&u);
+    }
+
+    // The scan looks first at the two positions whose filter lets through
+    // the fewest common bytes.
+    std::vector<unsigned> score(m_length, 0);
+    for (std::size_t i = 0; i < m_length; ++i)
+        for (int b = 0; b < 256; ++b)
+            if ((b & m_mask[i]) == m_value[i])
+                score[i] += weight(static_cast<unsigned char>(b));
+    m_first = m_second = 0;
+    for (std::size_t i = 1; i < m_length; ++i)
+        if (score[i] < score[m_first])
+            m_first = i;
+    m_second = m_first == 0 && m_length > 1 ? 1 : 0;
+    for (std::size_t i = 0; i < m_length; ++i)
+        if (i != m_first && score[i] < score[m_second])
+            m_second = i;
+}
+
+bool SearchPattern::unitMatches(const Unit &unit, const unsigned char *p) const
+{
+    for (const std::string &a : unit.alternatives)
+        if (std::memcmp(p + unit.start, a.data(), unit.width) == 0)
+            return true;
+    return false;
+}
+
+bool SearchPattern::matchesAt(const unsigned char *p) const
+{
+    if (m_length == 0)
+        return false;
+    if (m_exact)
+        return std::memcmp(p, m_literal.data(), m_length) == 0;
+    std::size_t i = 0;
+    for (; i + 8 <= m_length; i += 8) {
+        uint64_t bytes, mask, value;
+        std::memcpy(&bytes, p + i, 8);
+        std::memcpy(&mask, m_mask.data() + i, 8);
+        std::memcpy(&value, m_value.data() + i, 8);
+        if ((bytes & mask) != value)
+            return false;
+    }
+    for (; i < m_length; ++i)
+        if ((p[i] & m_mask[i]) != m_value[i])
+            return false;
+    for (const Unit *u : m_checked)
+        if (!unitMatches(*u, p))
+            return false;
+    return true;
+}
+
+bool SearchPattern::prefixMatches(const unsigned char *p, std::size_t count) const
+{
+    if (count >= m_length)
+        return count == m_length && matchesAt(p);
+    if (m_exact)
+        return std::memcmp(p, m_literal.data(), count) == 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!allows(i, p[i]))
+            return false;
+    for (const Unit &u : m_units) {
+        if (u.start >= count)
+            break;
+        if (u.bySets && u.start + u.width <= count)
+            continue; // decided by the byte sets above
+        const std::size_t seen = std::min(u.width, count - u.start);
+        bool any = false;
+        for (const std::string &a : u.alternatives)
+            if (std::memcmp(p + u.start, a.data(), seen) == 0) {
+                any = true;
+                break;
+            }
+        if (!any)
+            return false;
+    }
+    return true;
+}
+
+bool SearchPattern::matchesZeros() const
+{
+    if (m_length == 0)
+        return false;
+    for (const Unit &u : m_units) {
+        const bool zeroAlternative = std::any_of(u.alternatives.begin(), u.alternatives.end(), [](const std::string &a) {
+            return a.find_first_not_of('\0') == std::string::npos;
+        });
+        if (!zeroAlternative)
+            return false;
+    }
+    return true;
+}
+
+std::size_t SearchPattern::findIn(const unsigned char *hay, std::size_t size) const
+{
+    if (m_length == 0 || size < m_length)
+        return npos;
+    if (m_exact) {
+        // glibc's memmem is linear in the worst case and fast on short texts.
+        const void *hit = m_length == 1 ? std::memchr(hay, m_literal[0], size)
+                                        : ::memmem(hay, size, m_literal.data(), m_length);
+        return hit ? static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - hay) : npos;
+    }
+    return findByPair(hay, size);
+}
+
+// Candidates are the places where the two most selective positions pass the
+// filter, tested sixteen places at a time; each candidate is then checked.
+std::size_t SearchPattern::findByPair(const unsigned char *hay, std::size_t size) const
+{
+    const std::size_t last = size - m_length; // the last place a match may begin
+    const std::size_t r1 = m_first, r2 = m_second;
+    const unsigned char m1 = m_mask[r1], v1 = m_value[r1], m2 = m_mask[r2], v2 = m_value[r2];
+    const Lanes mask1 = Lanes {} + m1, value1 = Lanes {} + v1, mask2 = Lanes {} + m2, value2 = Lanes {} + v2;
+    std::size_t p = 0;
+    for (; p + 15 <= last; p += 16) {
+        const auto hits = reinterpret_cast<Lanes>((load(hay + p + r1) & mask1) == value1)
+            & reinterpret_cast<Lanes>((load(hay + p + r2) & mask2) == value2);
+        if (!anyLane(hits))
+            continue;
+        for (std::size_t j = p; j < p + 16; ++j)
+            if (matchesAt(hay + j))
+                return j;
+    }
+    for (; p <= last; ++p)
+        if ((hay[p + r1] & m1) == v1 && (hay[p + r2] & m2) == v2 && matchesAt(hay + p))
+            return p;
+    return npos;
+}

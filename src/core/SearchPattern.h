@@ -1,0 +1,83 @@
+#pragma once
+// What a search looks for, as bytes: a row of units, each a set of
+// alternative byte strings of one length (a character and its other cases,
+// in the bytes of some encoding). A place in a file matches when each unit
+// matches one of its alternatives there, exactly: "р" and "Р" in UTF-8
+// (d1 80, d0 a0) do not let d0 80 match. Qt-free.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SearchPattern {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // The empty pattern, which matches nothing.
+    SearchPattern() = default;
+
+    // Exactly these bytes.
+    static SearchPattern exact(std::string bytes);
+
+    // One unit per entry, in order. A unit with no alternatives, an empty
+    // alternative or alternatives of different lengths cannot be matched as
+    // given: the whole pattern is then invalid and matches nothing (rather
+    // than some other text than the one meant).
+    static SearchPattern fromUnits(std::vector<std::vector<std::string>> units);
+
+    // Bytes a match covers; 0 for a pattern that matches nothing.
+    [[nodiscard]] std::size_t length() const { return m_length; }
+    [[nodiscard]] bool empty() const { return m_length == 0; }
+    [[nodiscard]] bool valid() const { return m_valid; }
+
+    // True when every unit has a single alternative; literal() then holds
+    // the bytes.
+    [[nodiscard]] bool isExact() const { return m_exact; }
+    [[nodiscard]] const std::string &literal() const { return m_literal; }
+
+    // True when the length() bytes at p match.
+    [[nodiscard]] bool matchesAt(const unsigned char *p) const;
+
+    // True when the count bytes at p (count < length()) are the start of
+    // some match, so that a match may begin there if the right bytes follow.
+    [[nodiscard]] bool prefixMatches(const unsigned char *p, std::size_t count) const;
+
+    // True when a run of zero bytes at least length() long holds a match.
+    [[nodiscard]] bool matchesZeros() const;
+
+    // True when byte may stand at position i of some match.
+    [[nodiscard]] bool allows(std::size_t i, unsigned char byte) const
+    {
+        return (m_sets[i][byte >> 6] >> (byte & 63)) & 1;
+    }
+
+    // The index of the first match lying wholly inside the size bytes at
+    // hay, or npos.
+    [[nodiscard]] std::size_t findIn(const unsigned char *hay, std::size_t size) const;
+
+private:
+    using ByteSet = std::array<uint64_t, 4>;
+    struct Unit {
+        std::size_t start = 0;
+        std::size_t width = 0;
+        std::vector<std::string> alternatives;
+        bool bySets = false; // every mix of the allowed bytes is an alternative
+    };
+
+    void prepare();
+    [[nodiscard]] bool unitMatches(const Unit &unit, const unsigned char *p) const;
+    [[nodiscard]] std::size_t findByPair(const unsigned char *hay, std::size_t size) const;
+
+    std::vector<Unit> m_units;
+    std::vector<ByteSet> m_sets;      // the bytes allowed at each position
+    std::vector<unsigned char> m_mask; // a byte b fits position i when
+    std::vector<unsigned char> m_value; // (b & m_mask[i]) == m_value[i] (a first filter)
+    std::vector<const Unit *> m_checked; // units the filter does not decide
+    std::string m_literal;
+    std::size_t m_length = 0;
+    std::size_t m_first = 0, m_second = 0; // the two most selective positions
+    bool m_valid = true;
+    bool m_exact = true;
+};

@@ -1,0 +1,138 @@
+// Search patterns: units of alternatives matched exactly, never by the bytes
+// allowed at each position alone; invalid units match nothing; which
+// patterns a run of zero bytes holds.
+
+#include "SearchReference.h"
+#include "SearchPattern.h"
+
+#include <QTest>
+
+#include <cstring>
+
+Q_DECLARE_METATYPE(reference::Units)
+
+namespace {
+
+int64_t findIn(const SearchPattern &p, const std::string &hay)
+{
+    const std::size_t at = p.findIn(reinterpret_cast<const unsigned char *>(hay.data()), hay.size());
+    return at == SearchPattern::npos ? -1 : static_cast<int64_t>(at);
+}
+
+} // namespace
+
+class TestSearchPattern : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstMatch_data()
+    {
+        QTest::addColumn<reference::Units>("units");
+        QTest::addColumn<QByteArray>("hay");
+        QTest::addColumn<int>("expected");
+
+        using U = reference::Units;
+        const U eAcute = {{"\xc3\xa9", "\xc3\x89"}};         // é É in UTF-8
+        const U er = {{"\xd1\x80", "\xd0\xa0"}};             // р Р in UTF-8, different in both bytes
+        const U jorg = {{"J", "j"}, {"\xc3\xb6", "\xc3\x96"}, {"r", "R"}, {"g", "G"}};
+        QTest::newRow("UTF-8 small e acute") << eAcute << QByteArray("caf\xc3\xa9") << 3;
+        QTest::newRow("UTF-8 capital E acute") << eAcute << QByteArray("CAF\xc3\x89") << 3;
+        QTest::newRow("Cyrillic er, small") << er << QByteArray("..\xd1\x80") << 2;
+        QTest::newRow("Cyrillic er, capital") << er << QByteArray("..\xd0\xa0") << 2;
+        QTest::newRow("Cyrillic er: mixed bytes are no match") << er << QByteArray("\xd0\x80\xd1\xa0") << -1;
+        QTest::newRow("mixed bytes, then a match") << er << QByteArray("\xd0\x80\xd1\xa0\xd1\x80") << 4;
+        QTest::newRow("a name in any case") << jorg << QByteArray("xx jORG j\xc3\x96Rg") << 8;
+        QTest::newRow("case units need every unit") << jorg << QByteArray("J\xc3\xb6rx J\xc3\xb6r") << -1;
+        QTest::newRow("single byte sets") << U {{"a", "A"}, {std::string(1, '\0'), "\xff"}} << QByteArray("aa\xff", 3) << 1;
+        QTest::newRow("zero bytes are data") << U {{std::string("\0", 1)}, {"b"}} << QByteArray("a\0\0b", 4) << 2;
+        QTest::newRow("at the last place") << U {{"x", "X"}} << QByteArray("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaX") << 32;
+        QTest::newRow("longer than the bytes") << U {{"ab"}, {"c", "C"}} << QByteArray("ab") << -1;
+        QTest::newRow("no alternatives: nothing") << U {{"a"}, {}} << QByteArray("aaaa") << -1;
+        QTest::newRow("an empty alternative: nothing") << U {{"a", ""}} << QByteArray("aaaa") << -1;
+        QTest::newRow("widths differ: nothing") << U {{"a", "bb"}} << QByteArray("abb") << -1;
+        QTest::newRow("no units: nothing") << U {} << QByteArray("abc") << -1;
+        QTest::newRow("repeated alternatives") << U {{"q", "q"}, {"r", "r", "R"}} << QByteArray("qR") << 0;
+    }
+
+    // Matches at every offset in long runs too, past the sixteen-place scan.
+    void firstMatch()
+    {
+        QFETCH(reference::Units, units);
+        QFETCH(QByteArray, hay);
+        QFETCH(int, expected);
+        const SearchPattern p = SearchPattern::fromUnits(units);
+        for (int pad : {0, 1, 15, 16, 17, 100}) {
+            const std::string padded = std::string(static_cast<std::size_t>(pad), '~') + hay.toStdString();
+            QCOMPARE(findIn(p, padded), expected < 0 ? int64_t(-1) : int64_t(expected + pad));
+        }
+    }
+
+    void validity()
+    {
+        QVERIFY(SearchPattern::fromUnits({{"a", "A"}}).valid());
+        QVERIFY(!SearchPattern::fromUnits({{"a", "AA"}}).valid());
+        QVERIFY(SearchPattern::fromUnits({{"a", "AA"}}).empty());
+        QVERIFY(SearchPattern::exact("abc").isExact());
+        QVERIFY(SearchPattern::fromUnits({{"a"}, {"b", "b"}}).isExact()); // one alternative each
+        QCOMPARE(SearchPattern::fromUnits({{"a"}, {"bc"}}).literal(), std::string("abc"));
+        QVERIFY(!SearchPattern::fromUnits({{"a", "A"}}).isExact());
+        QCOMPARE(SearchPattern::fromUnits({{"\xc3\xa9", "\xc3\x89"}, {"x"}}).length(), std::size_t(3));
+    }
+
+    void matchesZeros_data()
+    {
+        QTest::addColumn<reference::Units>("units");
+        QTest::addColumn<bool>("zeros");
+        const std::string z1(1, '\0'), z2(2, '\0');
+        QTest::newRow("all zero bytes") << reference::Units {{z2}, {z1}} << true;
+        QTest::newRow("zero among alternatives") << reference::Units {{"a", z1}, {z2, "bc"}} << true;
+        QTest::newRow("one unit without zeros") << reference::Units {{z1}, {"a", "A"}} << false;
+        QTest::newRow("zero in one byte of two") << reference::Units {{std::string("\0a", 2)}} << false;
+        QTest::newRow("empty") << reference::Units {} << false;
+    }
+
+    void matchesZeros()
+    {
+        QFETCH(reference::Units, units);
+        QFETCH(bool, zeros);
+        QCOMPARE(SearchPattern::fromUnits(units).matchesZeros(), zeros);
+    }
+
+    // The start of a match: each unit as far as the bytes go, a cut unit
+    // against its alternatives' first bytes.
+    void prefixMatches()
+    {
+        const SearchPattern p = SearchPattern::fromUnits({{"a", "A"}, {"\xd1\x80", "\xd0\xa0"}, {"z"}});
+        auto prefix = [&p](const char *s) {
+            return p.prefixMatches(reinterpret_cast<const unsigned char *>(s), std::strlen(s));
+        };
+        QVERIFY(prefix("A"));
+        QVERIFY(prefix("a\xd0"));
+        QVERIFY(prefix("a\xd0\xa0"));
+        QVERIFY(!prefix("a\xd0\x80")); // mixed bytes
+        QVERIFY(!prefix("b"));
+        QVERIFY(prefix("a\xd1\x80z")); // the whole pattern
+        QVERIFY(!prefix("a\xd1\x80y"));
+    }
+
+    // Random patterns with alternatives over a small alphabet, against the
+    // plain reference.
+    void randomAgainstReference()
+    {
+        QRandomGenerator rng(4242);
+        for (int round = 0; round < 3000; ++round) {
+            std::string hay(rng.bounded(200u), '\0');
+            for (char &c : hay)
+                c = "aAbB\xd0\xd1\x80\xa0"[rng.bounded(round % 2 ? 8u : 4u)];
+            const std::size_t at = hay.empty() ? 0 : rng.bounded(static_cast<unsigned>(hay.size()));
+            const std::string bytes = hay.substr(at, 1 + rng.bounded(round % 7 == 0 ? 40u : 6u));
+            const reference::Units units = reference::unitsFor(bytes, rng, true);
+            const SearchPattern p = SearchPattern::fromUnits(units);
+            const int64_t expected = reference::find(hay, units, 0, hay.size());
+            QCOMPARE(findIn(p, hay), expected);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSearchPattern)
+#include "tst_searchpattern.moc"
