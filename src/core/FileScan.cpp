@@ -1,0 +1,175 @@
+#include "FileScan.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes of reading that one look for holes is counted as, so that a file
+// made of many small pieces still ends a step in good time.
+constexpr int64_t LookCost = 64 * 1024;
+
+} // namespace
+
+FileScan::FileScan(const std::string &path)
+{
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    m_owned = true;
+}
+
+FileScan::FileScan(int fd)
+    : m_fd(fd)
+{
+}
+
+FileScan::~FileScan()
+{
+    if (m_fd < 0)
+        return;
+    if (m_owned)
+        ::close(m_fd);
+    else
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_NORMAL); // the owner reads one block at a time again
+}
+
+void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
+{
+    m_finder = Finder(std::move(pattern));
+    m_pos = std::max<int64_t>(from, 0);
+    m_finder.reset(m_pos);
+    m_segments.clear();
+    m_done = false;
+    if (m_fd < 0) {
+        finish(Status::ReadError, m_pos);
+        return;
+    }
+    if (end < 0) {
+        struct stat st {};
+        end = ::fstat(m_fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+    }
+    m_end = end;
+    if (m_finder.pattern().empty()) {
+        finish(Status::End, m_end); // matches nothing: no need to read
+        return;
+    }
+    if (!m_buffer) {
+        for (std::size_t size : {ChunkSize, std::size_t(64 * 1024)}) {
+            m_buffer.reset(new (std::nothrow) unsigned char[size]);
+            if (m_buffer) {
+                m_bufferSize = size;
+                break;
+            }
+        }
+        if (!m_buffer) {
+            finish(Status::ReadError, m_pos);
+            return;
+        }
+    }
+    ::posix_fadvise(m_fd, static_cast<off_t>(m_pos), 0, POSIX_FADV_SEQUENTIAL);
+}
+
+FileScan::Step FileScan::finish(Status status, int64_t offset)
+{
+    m_done = true;
+    m_result = Step {status, offset};
+    return m_result;
+}
+
+// Plans the reads from m_pos: a hole that begins there is read only at its
+// edges, its first n bytes (where a match that fits in zeros begins at the
+// latest) and its last n - 1 (where a match that ends in the data behind it
+// may begin). No match lies wholly in the rest unless one begins in the
+// first n bytes. Then the data up to the next hole.
+void FileScan::plan()
+{
+    m_segments.clear();
+    int64_t data = m_pos;
+    if (m_holes) {
+        const off_t d = ::lseek(m_fd, static_cast<off_t>(m_pos), SEEK_DATA);
+        if (d >= 0)
+            data = std::min<int64_t>(d, m_end);
+        else if (errno == ENXIO)
+            data = m_end; // a hole up to the end, or the file now ends before m_pos
+        else
+            m_holes = false;
+    }
+    if (data > m_pos) {
+        const auto n = static_cast<int64_t>(m_finder.pattern().length());
+        const int64_t headEnd = std::min(data, m_pos + n);
+        m_segments.push_back({m_pos, headEnd});
+        const int64_t tailStart = std::max(headEnd, data - (n - 1));
+        if (tailStart < data && data < m_end)
+            m_segments.push_back({tailStart, data});
+    }
+    if (data >= m_end) {
+        m_segments.push_back({m_end, m_end}); // nothing after the hole
+        return;
+    }
+    int64_t hole = m_end;
+    if (m_holes) {
+        const off_t h = ::lseek(m_fd, static_cast<off_t>(data), SEEK_HOLE);
+        if (h > data)
+            hole = std::min<int64_t>(h, m_end);
+    }
+    if (!m_segments.empty() && m_segments.back().to == data)
+        m_segments.back().to = hole;
+    else
+        m_segments.push_back({data, hole});
+}
+
+FileScan::Step FileScan::step(int64_t budget)
+{
+    if (m_done)
+        return m_result;
+    int64_t spent = 0;
+    const int64_t stepStart = m_pos;
+    std::size_t next = 0; // the segment being read
+    while (m_pos < m_end) {
+        if (spent >= budget && m_pos > stepStart) {
+            m_segments.erase(m_segments.begin(), m_segments.begin() + static_cast<std::ptrdiff_t>(next));
+            return Step {Status::Reached, m_pos};
+        }
+        if (next == m_segments.size()) {
+            plan();
+            next = 0;
+            spent += LookCost;
+            if (m_segments.empty())
+                break;
+        }
+        Segment &s = m_segments[next];
+        m_pos = std::max(m_pos, s.from); // past a skipped middle of a hole
+        if (m_pos >= s.to) {
+            ++next;
+            continue;
+        }
+        const auto want = static_cast<std::size_t>(std::min<int64_t>(s.to - m_pos, static_cast<int64_t>(m_bufferSize)));
+        const ssize_t got = ::pread(m_fd, m_buffer.get(), want, static_cast<off_t>(m_pos));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return finish(Status::ReadError, m_pos);
+        }
+        if (got == 0)
+            return finish(Status::End, m_pos); // the file is shorter now
+        const int64_t hit = m_finder.feed(m_pos, m_buffer.get(), static_cast<std::size_t>(got));
+        m_pos += got;
+        spent += got;
+        if (hit >= 0)
+            return finish(Status::Found, hit);
+    }
+    return finish(Status::End, std::min(m_pos, m_end));
+}
