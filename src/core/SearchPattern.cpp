@@ -247,32 +247,53 @@ std::size_t SearchPattern::findIn(const unsigned char *hay, std::size_t size) co
 {
     if (m_length == 0 || size < m_length)
         return npos;
-    if (m_exact) {
-        // glibc's memmem is linear in the worst case and fast on short texts.
-        const void *hit = m_length == 1 ? std::memchr(hay, m_literal[0], size)
-                                        : ::memmem(hay, size, m_literal.data(), m_length);
+    if (m_length == 1 && m_exact) {
+        const void *hit = std::memchr(hay, m_literal[0], size);
         return hit ? static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - hay) : npos;
     }
-    return findByPair(hay, size);
+    if (!m_exact)
+        return findByPair(hay, size, nullptr);
+    // The pair scan is the faster on most bytes; where candidates come too
+    // often (a text and bytes alike in their rare places), glibc's memmem,
+    // linear in the worst case, takes over.
+    std::size_t stopped = 0;
+    const std::size_t hit = findByPair(hay, size, &stopped);
+    if (hit != npos || stopped == npos)
+        return hit;
+    const void *found = ::memmem(hay + stopped, size - stopped, m_literal.data(), m_length);
+    return found ? static_cast<std::size_t>(static_cast<const unsigned char *>(found) - hay) : npos;
 }
 
 // Candidates are the places where the two most selective positions pass the
 // filter, tested sixteen places at a time; each candidate is then checked.
-std::size_t SearchPattern::findByPair(const unsigned char *hay, std::size_t size) const
+// With stopped given, gives up when candidates come more often than about
+// one in 32 places: *stopped is then where it stood (npos when it did not).
+std::size_t SearchPattern::findByPair(const unsigned char *hay, std::size_t size, std::size_t *stopped) const
 {
     const std::size_t last = size - m_length; // the last place a match may begin
     const std::size_t r1 = m_first, r2 = m_second;
     const unsigned char m1 = m_mask[r1], v1 = m_value[r1], m2 = m_mask[r2], v2 = m_value[r2];
     const Lanes mask1 = Lanes {} + m1, value1 = Lanes {} + v1, mask2 = Lanes {} + m2, value2 = Lanes {} + v2;
+    std::size_t candidates = 0;
+    if (stopped)
+        *stopped = npos;
     std::size_t p = 0;
     for (; p + 15 <= last; p += 16) {
         const auto hits = reinterpret_cast<Lanes>((load(hay + p + r1) & mask1) == value1)
             & reinterpret_cast<Lanes>((load(hay + p + r2) & mask2) == value2);
         if (!anyLane(hits))
             continue;
-        for (std::size_t j = p; j < p + 16; ++j)
+        for (std::size_t j = p; j < p + 16; ++j) {
+            if ((hay[j + r1] & m1) != v1 || (hay[j + r2] & m2) != v2)
+                continue;
             if (matchesAt(hay + j))
                 return j;
+            ++candidates;
+        }
+        if (stopped && candidates * 32 > p + 4096) {
+            *stopped = p + 16;
+            return npos;
+        }
     }
     for (; p <= last; ++p)
         if ((hay[p + r1] & m1) == v1 && (hay[p + r2] & m2) == v2 && matchesAt(hay + p))

@@ -68,7 +68,7 @@ private:
 
     void prepare();
     [[nodiscard]] bool unitMatches(const Unit &unit, const unsigned char *p) const;
-    [[nodiscard]] std::size_t findByPair(const unsigned char *hay, std::size_t size) const;
+    [[nodiscard]] std::size_t findByPair(const unsigned char *hay, std::size_t size, std::size_t *stopped) const;
 
     std::vector<Unit> m_units;
     std::vector<ByteSet> m_sets;      // the bytes allowed at each position

@@ -51,6 +51,8 @@ private slots:
         QTest::newRow("an empty alternative: nothing") << U {{"a", ""}} << QByteArray("aaaa") << -1;
         QTest::newRow("widths differ: nothing") << U {{"a", "bb"}} << QByteArray("abb") << -1;
         QTest::newRow("no units: nothing") << U {} << QByteArray("abc") << -1;
+        QTest::newRow("candidates everywhere") << U {{std::string(14, 'e') + "t"}}
+                                               << QByteArray(5000, 'e') + QByteArray("et") << 4987;
         QTest::newRow("repeated alternatives") << U {{"q", "q"}, {"r", "r", "R"}} << QByteArray("qR") << 0;
     }
 
