@@ -274,14 +274,91 @@ std::string checkPageFormat(const uint8_t *data, std::size_t size)
     return {};
 }
 
+namespace {
+
+using Units = std::vector<std::vector<std::string>>;
+
+// Units for bytes: each byte alone, or with other alternatives as a case
+// search makes them (the other case of a letter, a byte one bit away, two
+// bytes whose other alternative differs in both).
+Units unitsFor(const std::string &bytes, Sizes &rng, bool alternatives)
+{
+    Units units;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const unsigned kind = alternatives ? static_cast<unsigned>(rng.next()) % 4 : 0;
+        if (kind == 1) {
+            const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+            const auto other = static_cast<char>(letter ? c ^ 0x20 : c ^ (1 << (rng.next() % 8)));
+            units.push_back({std::string(1, static_cast<char>(c)), std::string(1, other)});
+            ++i;
+        } else if (kind == 2 && i + 1 < bytes.size()) {
+            units.push_back({bytes.substr(i, 2), std::string {static_cast<char>(c ^ 1), static_cast<char>(bytes[i + 1] ^ 0x20)}});
+            i += 2;
+        } else {
+            units.push_back({bytes.substr(i, 1)});
+            ++i;
+        }
+    }
+    return units;
+}
+
+std::size_t unitsLength(const Units &units)
+{
+    std::size_t n = 0;
+    for (const auto &u : units)
+        n += u.front().size();
+    return n;
+}
+
+// The first place in hay where every unit matches one of its alternatives.
+int64_t referenceFind(const std::string &hay, const Units &units)
+{
+    const std::size_t n = unitsLength(units);
+    for (std::size_t at = 0; n > 0 && at + n <= hay.size(); ++at) {
+        std::size_t p = at;
+        bool all = true;
+        for (const auto &alternatives : units) {
+            const auto fits = [&](const std::string &a) { return hay.compare(p, a.size(), a) == 0; };
+            if (!std::any_of(alternatives.begin(), alternatives.end(), fits)) {
+                all = false;
+                break;
+            }
+            p += alternatives.front().size();
+        }
+        if (all)
+            return static_cast<int64_t>(at);
+    }
+    return -1;
+}
+
+std::string describe(const Units &units)
+{
+    std::string out;
+    for (const auto &alternatives : units) {
+        out += "[";
+        for (const std::string &a : alternatives)
+            out += quoted(a);
+        out += "]";
+    }
+    return out;
+}
+
+} // namespace
+
 std::string checkFinder(const uint8_t *data, std::size_t size)
 {
     if (size < 4)
         return {};
-    // Input: length of the text, two bytes of seed, one byte that says where
-    // the text comes from, then the file's bytes.
+    // Input: the text's length and the mode, two bytes of seed, one byte
+    // that says where the text comes from, then the file's bytes. Modes:
+    // alternatives or not; pieces that follow one another (fed without
+    // offsets) or pieces with gaps and jumps back (fed with them).
     const std::size_t length = data[0] % 48;
-    Sizes sizes{static_cast<uint32_t>(data[1] | data[2] << 8)};
+    const unsigned mode = data[0] / 48;
+    const bool alternatives = mode & 1;
+    const bool gaps = mode >= 2;
+    Sizes sizes {static_cast<uint32_t>(data[1] | data[2] << 8)};
     const uint8_t source = data[3];
     const std::string hay(reinterpret_cast<const char *>(data + 4), size - 4);
     std::string needle;
@@ -294,27 +371,44 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
         if (!needle.empty())
             needle.back() = static_cast<char>(needle.back() ^ source);
     }
+    const Units units = unitsFor(needle, sizes, alternatives);
 
-    const auto at = std::search(hay.begin(), hay.end(), needle.begin(), needle.end());
     const int64_t base = static_cast<int64_t>(source) * 384;
-    const int64_t expected = needle.empty() || at == hay.end() ? -1 : base + (at - hay.begin());
-
-    Finder finder(needle);
+    Finder finder(SearchPattern::fromUnits(units));
     finder.reset(base);
-    int64_t got = -1;
+    std::string run; // the bytes fed since the last gap
+    int64_t runAt = base, next = base;
+    int64_t got = -1, expected = -1;
     std::string fed;
-    for (std::size_t pos = 0; pos < hay.size() && got < 0;) {
-        const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(sizes.next()), hay.size() - pos));
+    for (std::size_t pos = 0; pos < hay.size() && got < 0 && expected < 0;) {
+        if (gaps) {
+            const int jump = sizes.next() % 16;
+            if (jump == 1)
+                pos += static_cast<std::size_t>(1 + sizes.next() % 40);
+            else if (jump == 2)
+                pos -= std::min(pos, static_cast<std::size_t>(1 + sizes.next() % 40));
+            pos = std::min(pos, hay.size());
+        }
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(sizes.next()), hay.size() - pos);
+        const int64_t offset = base + static_cast<int64_t>(pos);
+        if (offset != next) {
+            run.clear();
+            runAt = offset;
+        }
+        run += hay.substr(pos, n);
+        const int64_t hit = referenceFind(run, units);
+        expected = hit < 0 ? -1 : runAt + hit;
         // Each block is its own copy, with the reader's zero byte behind it.
         std::vector<unsigned char> block(hay.begin() + static_cast<std::ptrdiff_t>(pos),
-                                         hay.begin() + static_cast<std::ptrdiff_t>(pos) + n);
+                                         hay.begin() + static_cast<std::ptrdiff_t>(pos + n));
         block.push_back(0);
-        got = finder.feed(block.data(), n);
-        fed += std::to_string(n) + " ";
-        pos += static_cast<std::size_t>(n);
+        got = gaps ? finder.feed(offset, block.data(), n) : finder.feed(block.data(), static_cast<int>(n));
+        fed += std::to_string(offset) + ":" + std::to_string(n) + " ";
+        pos += n;
+        next = offset + static_cast<int64_t>(n);
     }
     if (got != expected)
-        return "Finder(" + quoted(needle) + ") over " + quoted(hay) + " fed in blocks of " + fed + "found "
+        return "Finder(" + describe(units) + ") over " + quoted(hay) + " fed at offset:count " + fed + "found "
             + std::to_string(got) + ", expected " + std::to_string(expected);
     return {};
 }

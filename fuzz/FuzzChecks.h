@@ -21,9 +21,11 @@ std::string checkInteger(const uint8_t *data, std::size_t size);
 // and the text view's text of a block, against printf-made references.
 std::string checkPageFormat(const uint8_t *data, std::size_t size);
 
-// The block search fed in blocks of sizes taken from the input, against one
-// search over the whole buffer. The first byte sets the text's length, the
-// next ones the block sizes.
+// The block search fed in pieces of sizes taken from the input, against a
+// plain search over each run of pieces that follow one another. The first
+// byte sets the text's length and the mode: units with alternatives (other
+// cases) or exact bytes, pieces fed one after another or with gaps and
+// jumps back; the next ones seed the piece sizes.
 std::string checkFinder(const uint8_t *data, std::size_t size);
 
 // A block decoded for the text view in the encoding the first byte picks,
