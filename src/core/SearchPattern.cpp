@@ -118,6 +118,12 @@ void SearchPattern::prepare()
     m_value.assign(m_length, 0);
     std::vector<bool> exactPosition(m_length, false);
     for (std::size_t i = 0; i < m_length; ++i) {
+        if (m_exact) { // one byte at each position: no need to look at all 256
+            m_mask[i] = 0xff;
+            m_value[i] = static_cast<unsigned char>(m_literal[i]);
+            exactPosition[i] = true;
+            continue;
+        }
         unsigned count = 0, diff = 0;
         int first = -1;
         for (int b = 0; b < 256; ++b) {
@@ -156,10 +162,15 @@ void SearchPattern::prepare()
     // The scan looks first at the two positions whose filter lets through
     // the fewest common bytes.
     std::vector<unsigned> score(m_length, 0);
-    for (std::size_t i = 0; i < m_length; ++i)
+    for (std::size_t i = 0; i < m_length; ++i) {
+        if (m_mask[i] == 0xff) {
+            score[i] = weight(m_value[i]);
+            continue;
+        }
         for (int b = 0; b < 256; ++b)
             if ((b & m_mask[i]) == m_value[i])
                 score[i] += weight(static_cast<unsigned char>(b));
+    }
     m_first = m_second = 0;
     for (std::size_t i = 1; i < m_length; ++i)
         if (score[i] < score[m_first])
