@@ -5,7 +5,7 @@
 //
 //   pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART]
 //
-// PART is one of open, paging, search, memory (for profiling one of them);
+// PART is one of open, paging, search, engine, memory (for profiling one of them);
 // the rows of the other parts then show zeros.
 // The search walks a 1 GiB file of pseudo-random text (made in /tmp unless
 // --search-file names one; removed at the end unless --keep). Memory is
@@ -14,6 +14,7 @@
 
 #include "BlockReader.h"
 #include "ChildWin.h"
+#include "EngineBench.h"
 #include "Main.h"
 #include "PageViews.h"
 #include "Platform.h"
@@ -565,7 +566,7 @@ int main(int argc, char **argv)
         fail(QStringLiteral("no temporary folder"));
     const QByteArray small = makeSmallFile(dir);
     const QByteArray huge = makeSparseFile(dir, HugeFileSize);
-    if (part("paging") || part("search"))
+    if (part("paging") || part("search") || part("engine"))
         makeSearchFile(searchFile, SearchFileSize);
 
     Figures fig;
@@ -588,6 +589,9 @@ int main(int argc, char **argv)
 
     if (part("search"))
         measureSearch(form, searchFile, runs, fig);
+    std::string engine;
+    if (part("engine"))
+        engine = measureEngine(searchFile, Needle, runs);
     delete form;
     settle();
 
@@ -599,5 +603,6 @@ int main(int argc, char **argv)
     std::printf("Pagra benchmark, %s build, offscreen platform; load average %s at the start, %s at the end.\n",
                 PAGRA_BUILD_TYPE, qPrintable(loadStart), qPrintable(loadAverage()));
     printTable(fig);
+    std::printf("%s", engine.c_str());
     return 0;
 }

@@ -165,6 +165,11 @@ FileScan::Step FileScan::step(int64_t budget)
         }
         if (got == 0)
             return finish(Status::End, m_pos); // the file is shorter now
+        // Ask for the next two chunks now, so that the disk reads them while
+        // this one is searched (read-ahead alone keeps less in flight).
+        if (m_pos + got < s.to)
+            ::posix_fadvise(m_fd, static_cast<off_t>(m_pos + got), static_cast<off_t>(2 * m_bufferSize),
+                            POSIX_FADV_WILLNEED);
         const int64_t hit = m_finder.feed(m_pos, m_buffer.get(), static_cast<std::size_t>(got));
         m_pos += got;
         spent += got;

@@ -58,8 +58,10 @@ int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t coun
 void Finder::keepTail(const unsigned char *tail, std::size_t size)
 {
     for (std::size_t p = 0; p < size; ++p) {
-        if (!m_pattern.allows(0, tail[p]))
-            continue;
+        const std::size_t start = m_pattern.findStart(tail + p, size - p);
+        if (start == SearchPattern::npos)
+            break;
+        p += start;
         if (m_pattern.prefixMatches(tail + p, size - p)) {
             m_carry.assign(tail + p, tail + size);
             return;

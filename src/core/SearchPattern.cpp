@@ -275,6 +275,24 @@ std::size_t SearchPattern::findIn(const unsigned char *hay, std::size_t size) co
     return found ? static_cast<std::size_t>(static_cast<const unsigned char *>(found) - hay) : npos;
 }
 
+std::size_t SearchPattern::findStart(const unsigned char *p, std::size_t size) const
+{
+    if (m_length == 0)
+        return npos;
+    if (m_mask[0] == 0xff) {
+        const void *hit = std::memchr(p, m_value[0], size);
+        return hit ? static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - p) : npos;
+    }
+    const Lanes mask = Lanes {} + m_mask[0], value = Lanes {} + m_value[0];
+    std::size_t i = 0;
+    for (; i + 16 <= size && !anyLane(reinterpret_cast<Lanes>((load(p + i) & mask) == value)); i += 16) {
+    }
+    for (; i < size; ++i)
+        if (allows(0, p[i]))
+            return i;
+    return npos;
+}
+
 // Candidates are the places where the two most selective positions pass the
 // filter, tested sixteen places at a time; each candidate is then checked.
 // With stopped given, gives up when candidates come more often than about
@@ -288,23 +306,31 @@ std::size_t SearchPattern::findByPair(const unsigned char *hay, std::size_t size
     std::size_t candidates = 0;
     if (stopped)
         *stopped = npos;
+    const auto passes = [&](std::size_t at) {
+        return reinterpret_cast<Lanes>((load(hay + at + r1) & mask1) == value1)
+            & reinterpret_cast<Lanes>((load(hay + at + r2) & mask2) == value2);
+    };
     std::size_t p = 0;
-    for (; p + 15 <= last; p += 16) {
-        const auto hits = reinterpret_cast<Lanes>((load(hay + p + r1) & mask1) == value1)
-            & reinterpret_cast<Lanes>((load(hay + p + r2) & mask2) == value2);
-        if (!anyLane(hits))
+    while (p + 15 <= last) {
+        // Sixty-four places at once where they can be: candidates are rare.
+        if (p + 63 <= last && !anyLane(passes(p) | passes(p + 16) | passes(p + 32) | passes(p + 48))) {
+            p += 64;
             continue;
-        for (std::size_t j = p; j < p + 16; ++j) {
-            if ((hay[j + r1] & m1) != v1 || (hay[j + r2] & m2) != v2)
-                continue;
-            if (matchesAt(hay + j))
-                return j;
-            ++candidates;
         }
-        if (stopped && candidates * 32 > p + 4096) {
-            *stopped = p + 16;
-            return npos;
+        if (anyLane(passes(p))) {
+            for (std::size_t j = p; j < p + 16; ++j) {
+                if ((hay[j + r1] & m1) != v1 || (hay[j + r2] & m2) != v2)
+                    continue;
+                if (matchesAt(hay + j))
+                    return j;
+                ++candidates;
+            }
+            if (stopped && candidates * 32 > p + 4096) {
+                *stopped = p + 16;
+                return npos;
+            }
         }
+        p += 16;
     }
     for (; p <= last; ++p)
         if ((hay[p + r1] & m1) == v1 && (hay[p + r2] & m2) == v2 && matchesAt(hay + p))

@@ -53,6 +53,10 @@ public:
         return (m_sets[i][byte >> 6] >> (byte & 63)) & 1;
     }
 
+    // The index of the first of the size bytes at p that may begin a match
+    // (it may stand at position 0), or npos.
+    [[nodiscard]] std::size_t findStart(const unsigned char *p, std::size_t size) const;
+
     // The index of the first match lying wholly inside the size bytes at
     // hay, or npos.
     [[nodiscard]] std::size_t findIn(const unsigned char *hay, std::size_t size) const;
