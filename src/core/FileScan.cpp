@@ -96,6 +96,18 @@ FileScan::Step FileScan::finish(Status status, int64_t offset)
 // first n bytes. Then the data up to the next hole.
 void FileScan::plan()
 {
+    // Looking for holes moves the descriptor's position; a borrowed one gets
+    // it back, so that its owner's reads are not disturbed.
+    struct Restore {
+        int fd;
+        off_t at;
+        ~Restore()
+        {
+            if (at >= 0)
+                ::lseek(fd, at, SEEK_SET);
+        }
+    } restore {m_fd, m_owned || !m_holes ? off_t(-1) : ::lseek(m_fd, 0, SEEK_CUR)};
+
     m_segments.clear();
     int64_t data = m_pos;
     if (m_holes) {

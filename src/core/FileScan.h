@@ -40,8 +40,8 @@ public:
     // file only); isOpen() tells whether it got one.
     explicit FileScan(const std::string &path);
     // Reads through fd, which stays the caller's and must stay open while
-    // the scan is used. Only pread and lseek are used on it, so its file
-    // position may move.
+    // the scan is used. Reads use pread; the position that looking for holes
+    // moves is put back, so the owner's own reads are undisturbed.
     explicit FileScan(int fd);
     ~FileScan();
     FileScan(const FileScan &) = delete;

@@ -208,6 +208,23 @@ private slots:
         ::close(fd);
     }
 
+    // A borrowed descriptor keeps its position, whatever holes were looked for.
+    void borrowedKeepsPosition()
+    {
+        const QByteArray name = path("borrowed.bin");
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(::ftruncate(fd, static_cast<off_t>(4 * MiB)) == 0 && writeAt(fd, "needle", 3 * MiB));
+        QCOMPARE(::lseek(fd, 123, SEEK_SET), off_t(123));
+        {
+            FileScan scan(fd);
+            const Outcome out = scanAll(scan, {{"needle"}}, 0, 4 * MiB, 1);
+            QCOMPARE(out.offset, 3 * MiB);
+        }
+        QCOMPARE(::lseek(fd, 0, SEEK_CUR), off_t(123));
+        ::close(fd);
+    }
+
     void readError()
     {
         const int fd = ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
