@@ -1,3 +1,3 @@
-#include "Main.h"
+#include "Entry.h"
 
-int main(int argc, char **argv) { return PagraMain(argc, argv); }
+int main(int argc, char **argv) { return runPagra(argc, argv); }

@@ -13,9 +13,9 @@
 // so that their peaks are their own.
 
 #include "BlockReader.h"
-#include "ChildWin.h"
 #include "EngineBench.h"
-#include "Main.h"
+#include "MainWindow.h"
+#include "ViewerWindow.h"
 #include "PageViews.h"
 #include "Platform.h"
 
@@ -95,7 +95,7 @@ public:
             ++paints[obj];
         } else if (event->type() == QEvent::Show) {
             if (auto *box = qobject_cast<QMessageBox *>(obj);
-                box && box->objectName() == QLatin1String("ShowMessage")) {
+                box && box->objectName() == QLatin1String("message")) {
                 messageShown = Clock::now();
                 messages << box->text();
                 QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
@@ -131,11 +131,11 @@ void waitForPaint(const QWidget *widget, int before)
 
 // The main window as the program builds it, with no names on its command
 // line (the About box closed), shown and active.
-TMainForm *newMainForm()
+MainWindow *newMainWindow()
 {
-    CommandLineFiles.clear();
     watcher->closeDialogs = true;
-    auto *form = new TMainForm;
+    auto *form = new MainWindow;
+    form->startWith({});
     watcher->closeDialogs = false;
     form->show();
     if (!QTest::qWaitForWindowExposed(form))
@@ -149,17 +149,17 @@ TMainForm *newMainForm()
 
 // Opens name in a new viewer window; returns the window and the time from
 // the call to the end of its hex page's first paint.
-std::pair<TMDIChild *, double> openAndPaint(TMainForm *form, const QByteArray &name)
+std::pair<ViewerWindow *, double> openAndPaint(MainWindow *form, const QByteArray &name)
 {
     const auto t0 = Clock::now();
-    TMDIChild *child = form->OpenFile(name);
-    if (!child || !child->HexImage)
+    ViewerWindow *child = form->openFile(name);
+    if (!child || !child->hexPage())
         fail(QStringLiteral("no hex page for ") + QString::fromLocal8Bit(name));
-    waitForPaint(child->HexImage, 0);
+    waitForPaint(child->hexPage(), 0);
     return {child, msBetween(t0, Clock::now())};
 }
 
-void closeWindow(TMDIChild *child)
+void closeWindow(ViewerWindow *child)
 {
     child->close();
     settle();
@@ -267,13 +267,13 @@ double memmemScan(const QByteArray &path)
 // The block reader alone walking the whole file, as a search walks it.
 double readerScan(const QByteArray &path)
 {
-    fileRead reader(path.toStdString());
-    if (reader.notOpen())
+    BlockReader reader(path.toStdString());
+    if (!reader.isOpen())
         fail(QStringLiteral("cannot open ") + QString::fromLocal8Bit(path));
     reader.setSequential(true);
     unsigned sum = 0; // keeps the reads from being optimised away
     const auto t0 = Clock::now();
-    while (reader.getBlockIndex() < reader.lastBlock())
+    while (reader.blockIndex() < reader.lastBlock())
         sum += reader.nextBlock()[0];
     const double ms = msBetween(t0, Clock::now());
     std::fprintf(stderr, "%s", sum == 1 ? " " : "");
@@ -307,7 +307,7 @@ struct Figures {
     double firstWindow = 0, furtherWindow = 0, furtherWindowMax = 0; // MiB
 };
 
-void measureOpen(TMainForm *form, const QByteArray &small, const QByteArray &huge, int runs, Figures &fig)
+void measureOpen(MainWindow *form, const QByteArray &small, const QByteArray &huge, int runs, Figures &fig)
 {
     std::vector<double> smallTimes, hugeTimes;
     for (int r = -5; r < runs; ++r) { // five rounds to warm up
@@ -327,20 +327,20 @@ void measureOpen(TMainForm *form, const QByteArray &small, const QByteArray &hug
 
 // Page Down pressed on the main window, until the page has been painted; and
 // the paint of the same page alone.
-std::pair<double, double> measurePaging(TMDIChild *child, QWidget *page, int runs)
+std::pair<double, double> measurePaging(ViewerWindow *child, QWidget *page, int runs)
 {
     std::vector<double> pageTimes, paintTimes;
-    const int64_t start = child->Reader->getBlockIndex();
+    const int64_t start = child->reader()->blockIndex();
     for (int r = -20; r < runs; ++r) {
         const int before = watcher->paints.value(page);
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : MainForm;
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : child->window();
         const auto t0 = Clock::now();
         QTest::keyClick(target, Qt::Key_PageDown);
         waitForPaint(page, before);
         if (r >= 0)
             pageTimes.push_back(msBetween(t0, Clock::now()));
     }
-    if (child->Reader->getBlockIndex() != start + 20 + runs)
+    if (child->reader()->blockIndex() != start + 20 + runs)
         fail(QStringLiteral("Page Down did not move the window one block a time"));
     for (int r = -20; r < runs; ++r) {
         const auto t0 = Clock::now();
@@ -362,7 +362,7 @@ double cpuMs()
 
 // The baselines run in the same rounds as the search, so that a busy machine
 // slows all three alike.
-void measureSearch(TMainForm *form, const QByteArray &path, int runs, Figures &fig)
+void measureSearch(MainWindow *form, const QByteArray &path, int runs, Figures &fig)
 {
     const double mb = static_cast<double>(SearchFileSize) / 1e6;
     std::vector<double> memmemRates, grepRates, readerRates, findRates, findCpuRates;
@@ -375,16 +375,16 @@ void measureSearch(TMainForm *form, const QByteArray &path, int runs, Figures &f
         grepRates.push_back(mb / (grepScan(path) / 1000));
         readerRates.push_back(mb / (readerScan(path) / 1000));
 
-        child->JumpToBlock(0);
+        child->goToBlock(0);
         settle();
         watcher->messages.clear();
         const double cpu0 = cpuMs();
         const auto t0 = Clock::now();
-        child->FindText(Needle);
+        child->find(Needle);
         const double cpu = cpuMs() - cpu0;
         if (watcher->messages != QStringList{QStringLiteral("Not found")})
             fail(QStringLiteral("the search ended with: ") + watcher->messages.join(QLatin1String(" | ")));
-        if (child->Reader->getBlockIndex() != child->Reader->lastBlock())
+        if (child->reader()->blockIndex() != child->reader()->lastBlock())
             fail(QStringLiteral("the search stopped before the last block"));
         findRates.push_back(mb / (msBetween(t0, watcher->messageShown) / 1000));
         findCpuRates.push_back(mb / (cpu / 1000));
@@ -417,7 +417,7 @@ std::pair<long, long> memoryStatus()
 // in KiB, RSS0 before the first viewer window.
 int memoryChild(const QByteArray &name)
 {
-    TMainForm *form = newMainForm();
+    MainWindow *form = newMainWindow();
     std::vector<long> rss{memoryStatus().second};
     openAndPaint(form, name);
     settle();
@@ -570,7 +570,7 @@ int main(int argc, char **argv)
         makeSearchFile(searchFile, SearchFileSize);
 
     Figures fig;
-    TMainForm *form = newMainForm();
+    MainWindow *form = newMainWindow();
     if (part("open"))
         measureOpen(form, small, huge, 20 * runs, fig);
 
@@ -578,12 +578,12 @@ int main(int argc, char **argv)
         auto [child, openMs] = openAndPaint(form, searchFile);
         Q_UNUSED(openMs);
         settle();
-        std::tie(fig.pageHex, fig.paintHex) = measurePaging(child, child->HexImage, 200 * runs);
-        child->SetTextMode(true);
+        std::tie(fig.pageHex, fig.paintHex) = measurePaging(child, child->hexPage(), 200 * runs);
+        child->setTextMode(true);
         settle();
-        if (!child->TextMemo)
+        if (!child->textPage())
             fail(QStringLiteral("no text view"));
-        std::tie(fig.pageText, fig.paintText) = measurePaging(child, child->TextMemo->viewport(), 200 * runs);
+        std::tie(fig.pageText, fig.paintText) = measurePaging(child, child->textPage()->viewport(), 200 * runs);
         closeWindow(child);
     }
 

@@ -1,6 +1,7 @@
 #include "BlockReader.h"
 
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -57,116 +58,114 @@ std::FILE *openRegularFile(const std::string &name)
 
 } // namespace
 
-fileCFRead::~fileCFRead()
+BlockReader::BlockReader(const std::string &fileName, int32_t blockSize)
+    : m_fileName(fileName)
+    , m_blockSize(blockSize > 0 ? blockSize : DefaultBlockSize)
 {
-    if (walk)
-        std::fclose(walk);
-    if (stream)
-        std::fclose(stream);
+    m_stream = openRegularFile(m_fileName);
+    if (!m_stream)
+        return;
+
+    if (::fseeko(m_stream, 0, SEEK_END) == 0) {
+        const off_t end = ::ftello(m_stream);
+        m_fileSize = end > 0 ? static_cast<int64_t>(end) : 0;
+    }
+
+    m_buffer.reset(new (std::nothrow) unsigned char[2 * static_cast<size_t>(m_blockSize)]);
+    if (!m_buffer) {
+        std::fclose(m_stream);
+        m_stream = nullptr;
+        return;
+    }
+    std::memset(m_buffer.get(), 0, 2 * static_cast<size_t>(m_blockSize));
+
+    goToBlock(0);
 }
 
-const unsigned char *fileCFRead::nextBlock()
+BlockReader::~BlockReader()
 {
-    blockIndex = blockIndex + 1;
-    return goToBlock(blockIndex);
+    if (m_walk)
+        std::fclose(m_walk);
+    if (m_stream)
+        std::fclose(m_stream);
 }
 
-const unsigned char *fileCFRead::previousBlock()
+const unsigned char *BlockReader::nextBlock()
 {
-    blockIndex = blockIndex - 1;
-    return goToBlock(blockIndex);
+    m_blockIndex = m_blockIndex + 1;
+    return goToBlock(m_blockIndex);
 }
 
-const unsigned char *fileCFRead::goToBlock(int64_t n)
+const unsigned char *BlockReader::previousBlock()
+{
+    m_blockIndex = m_blockIndex - 1;
+    return goToBlock(m_blockIndex);
+}
+
+const unsigned char *BlockReader::goToBlock(int64_t n)
 {
     if (n < 0) {
-        blockIndex = 0;
+        m_blockIndex = 0;
         return nullptr;
     }
     const int64_t last = lastBlock();
     if (n > last) {
-        blockIndex = last;
+        m_blockIndex = last;
         return nullptr;
     }
-    blockIndex = n;
-    return readAt(n * blockSize);
+    m_blockIndex = n;
+    return readAt(n * m_blockSize);
 }
 
-const unsigned char *fileCFRead::readAt(int64_t offset)
+const unsigned char *BlockReader::readAt(int64_t offset)
 {
-    if (!stream || !buffer) {
-        bytesRead = 0;
+    if (!m_stream || !m_buffer) {
+        m_bytesRead = 0;
         return nullptr;
     }
     // While a walk runs, every read goes through its stream, which then is
     // the only user of the shared file position.
-    std::FILE *from = walk ? walk : stream;
-    if (!walk || offset != walkPos) {
+    std::FILE *from = m_walk ? m_walk : m_stream;
+    if (!m_walk || offset != m_walkPos) {
         const bool sought = ::fseeko(from, static_cast<off_t>(offset), SEEK_SET) == 0;
-        walkPos = walk && sought ? offset : -1;
+        m_walkPos = m_walk && sought ? offset : -1;
     }
     std::clearerr(from); // a failed read must not stick to the next one
-    const size_t got = std::fread(buffer.get(), 1, static_cast<size_t>(blockSize), from);
-    bytesRead = static_cast<int32_t>(got);
-    buffer[got] = 0;
+    const size_t got = std::fread(m_buffer.get(), 1, static_cast<size_t>(m_blockSize), from);
+    m_bytesRead = static_cast<int32_t>(got);
+    m_buffer[got] = 0;
     // A whole block leaves neither end of file nor an error behind; after a
     // short read the next one seeks, since both flags are sticky in stdio.
-    if (walkPos >= 0 && got == static_cast<size_t>(blockSize))
-        walkPos += static_cast<int64_t>(got);
+    if (m_walkPos >= 0 && got == static_cast<size_t>(m_blockSize))
+        m_walkPos += static_cast<int64_t>(got);
     else
-        walkPos = -1;
-    return buffer.get();
+        m_walkPos = -1;
+    return m_buffer.get();
 }
 
-void fileCFRead::setSequential(bool on)
+void BlockReader::setSequential(bool on)
 {
-    if (walk) {
-        std::fclose(walk);
-        walk = nullptr;
+    if (m_walk) {
+        std::fclose(m_walk);
+        m_walk = nullptr;
     }
-    walkPos = -1;
-    if (!on || !stream)
+    m_walkPos = -1;
+    if (!on || !m_stream)
         return;
     // A stream of its own on a duplicate descriptor: its buffer starts empty,
     // so a walk never sees bytes read before it began. Without a descriptor
     // to spare the walk simply reads unbuffered.
-    const int fd = ::fcntl(::fileno(stream), F_DUPFD_CLOEXEC, 0);
+    const int fd = ::fcntl(::fileno(m_stream), F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         return;
     if (!leavesReserve(fd)) {
         ::close(fd);
         return;
     }
-    walk = ::fdopen(fd, "rb");
-    if (!walk) {
+    m_walk = ::fdopen(fd, "rb");
+    if (!m_walk) {
         ::close(fd);
         return;
     }
-    std::setvbuf(walk, nullptr, _IOFBF, 64 * 1024);
-}
-
-fileRead::fileRead(const std::string &name)
-{
-    fileName = name;
-    blockSize = 384;
-    blockIndex = 0;
-
-    stream = openRegularFile(fileName);
-    if (!stream)
-        return;
-
-    if (::fseeko(stream, 0, SEEK_END) == 0) {
-        const off_t end = ::ftello(stream);
-        fileSize = end > 0 ? static_cast<int64_t>(end) : 0;
-    }
-
-    buffer.reset(new (std::nothrow) unsigned char[2 * static_cast<size_t>(blockSize)]);
-    if (!buffer) {
-        std::fclose(stream);
-        stream = nullptr;
-        return;
-    }
-    std::memset(buffer.get(), 0, 2 * static_cast<size_t>(blockSize));
-
-    goToBlock(0);
+    std::setvbuf(m_walk, nullptr, _IOFBF, 64 * 1024);
 }

@@ -7,55 +7,40 @@
 #include <memory>
 #include <string>
 
-// The navigation operations a viewer needs.
-class readInterface {
+class BlockReader {
 public:
-    virtual const unsigned char *nextBlock() = 0;
-    virtual const unsigned char *previousBlock() = 0;
-    virtual const unsigned char *goToBlock(int64_t n) = 0;
-    [[nodiscard]] virtual bool notOpen() const = 0;
+    static constexpr int32_t DefaultBlockSize = 384;
 
-protected:
-    readInterface() = default;
-    ~readInterface() = default;
-    readInterface(const readInterface &) = delete;
-    readInterface &operator=(const readInterface &) = delete;
-};
+    // Opens the file and reads block 0. A name that cannot be opened, or
+    // that is not a regular file, gives a reader that is not open: empty,
+    // every move refused. The block size is fixed for the reader's life.
+    explicit BlockReader(const std::string &fileName, int32_t blockSize = DefaultBlockSize);
+    ~BlockReader();
+    BlockReader(const BlockReader &) = delete;
+    BlockReader &operator=(const BlockReader &) = delete;
 
-// The current block and what is known of the file.
-class fileData {
-public:
-    int64_t blockIndex = 0;
-    std::string fileName;
-    int64_t fileSize = 0;
-    int32_t blockSize = 384;
-    std::unique_ptr<unsigned char[]> buffer; // 2 * blockSize bytes, or none
+    [[nodiscard]] bool isOpen() const { return m_stream != nullptr; }
+    const std::string &fileName() const { return m_fileName; }
+    int64_t fileSize() const { return m_fileSize; }
+    int32_t blockSize() const { return m_blockSize; }
 
-    virtual int64_t getBlockIndex() const { return blockIndex; }
-    virtual const unsigned char *getBuffer() const { return buffer.get(); }
+    // The current block: its number, where it starts, the bytes read into it
+    // and the buffer that holds them, followed by a zero byte (none when the
+    // reader is not open).
+    int64_t blockIndex() const { return m_blockIndex; }
+    int64_t blockOffset() const { return m_blockIndex * m_blockSize; }
+    int32_t bytesRead() const { return m_bytesRead; }
+    const unsigned char *data() const { return m_buffer.get(); }
 
     // Last valid block number; the last block is empty when the size is a
     // multiple of the block size.
-    int64_t lastBlock() const { return fileSize / blockSize; }
+    int64_t lastBlock() const { return m_fileSize / m_blockSize; }
 
-protected:
-    fileData() = default;
-    ~fileData() = default;
-    fileData(const fileData &) = delete;
-    fileData &operator=(const fileData &) = delete;
-};
-
-// Reading through a buffered stdio stream.
-class fileCFRead : public fileData, public readInterface {
-public:
-    int32_t bytesRead = 0;
-    std::FILE *stream = nullptr;
-
-    const unsigned char *nextBlock() override;
-    const unsigned char *previousBlock() override;
-    const unsigned char *goToBlock(int64_t n) override;
-
-    const unsigned char *readAt(int64_t offset);
+    // Each returns the buffer with the block read, or null when the block
+    // does not exist (the current one is then the nearest that does).
+    const unsigned char *nextBlock();
+    const unsigned char *previousBlock();
+    const unsigned char *goToBlock(int64_t n);
 
     // A forward walk (a search) reads millions of blocks in a row. While it
     // runs, reads go through a buffered stream of their own on the same file,
@@ -64,20 +49,16 @@ public:
     // the system for exactly one block, so it sees the file as it is now.
     void setSequential(bool on);
 
-protected:
-    fileCFRead() = default;
-    ~fileCFRead();
-
 private:
-    std::FILE *walk = nullptr; // the walk's buffered stream, while one runs
-    int64_t walkPos = -1;      // where it stands; -1: unknown
-};
+    const unsigned char *readAt(int64_t offset);
 
-// The reader a viewer window owns: opens its file on construction.
-class fileRead final : public fileCFRead {
-public:
-    explicit fileRead(const std::string &name);
-    ~fileRead() = default;
-
-    [[nodiscard]] bool notOpen() const override { return stream == nullptr; }
+    const std::string m_fileName;
+    const int32_t m_blockSize;
+    int64_t m_fileSize = 0;
+    int64_t m_blockIndex = 0;
+    int32_t m_bytesRead = 0;
+    std::unique_ptr<unsigned char[]> m_buffer; // 2 * blockSize bytes, or none
+    std::FILE *m_stream = nullptr;
+    std::FILE *m_walk = nullptr; // the walk's buffered stream, while one runs
+    int64_t m_walkPos = -1;      // where it stands; -1: unknown
 };

@@ -12,8 +12,8 @@ int lineLength(int count) { return count > 0 ? 4 * count + 1 : 0; }
 
 QAccessibleInterface *pageViewFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("THexImage") && object && object->isWidgetType())
-        return new THexImageAccessible(static_cast<THexImage *>(object));
+    if (className == QLatin1String("HexPageView") && object && object->isWidgetType())
+        return new HexPageAccessible(static_cast<HexPageView *>(object));
     return nullptr;
 }
 
@@ -30,14 +30,14 @@ void installPageAccessibility()
     Q_UNUSED(installed);
 }
 
-THexImageAccessible::THexImageAccessible(THexImage *image)
+HexPageAccessible::HexPageAccessible(HexPageView *image)
     : QAccessibleWidget(image, QAccessible::EditableText)
 {
 }
 
-THexImage *THexImageAccessible::image() const { return static_cast<THexImage *>(widget()); }
+HexPageView *HexPageAccessible::image() const { return static_cast<HexPageView *>(widget()); }
 
-QAccessible::State THexImageAccessible::state() const
+QAccessible::State HexPageAccessible::state() const
 {
     QAccessible::State s = QAccessibleWidget::state();
     s.readOnly = true;
@@ -46,7 +46,7 @@ QAccessible::State THexImageAccessible::state() const
     return s;
 }
 
-QString THexImageAccessible::text(QAccessible::Text t) const
+QString HexPageAccessible::text(QAccessible::Text t) const
 {
     switch (t) {
     case QAccessible::Name:
@@ -62,20 +62,20 @@ QString THexImageAccessible::text(QAccessible::Text t) const
     }
 }
 
-void *THexImageAccessible::interface_cast(QAccessible::InterfaceType t)
+void *HexPageAccessible::interface_cast(QAccessible::InterfaceType t)
 {
     if (t == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface *>(this);
     return QAccessibleWidget::interface_cast(t);
 }
 
-void THexImageAccessible::selection(int, int *startOffset, int *endOffset) const
+void HexPageAccessible::selection(int, int *startOffset, int *endOffset) const
 {
     *startOffset = 0;
     *endOffset = 0;
 }
 
-QString THexImageAccessible::text(int startOffset, int endOffset) const
+QString HexPageAccessible::text(int startOffset, int endOffset) const
 {
     const QString all = image()->pageText();
     startOffset = qBound(0, startOffset, int(all.size()));
@@ -86,7 +86,7 @@ QString THexImageAccessible::text(int startOffset, int endOffset) const
     return all.mid(startOffset, endOffset - startOffset);
 }
 
-int THexImageAccessible::characterCount() const
+int HexPageAccessible::characterCount() const
 {
     int n = 0;
     for (int k = 0; k < image()->lineCount(); ++k)
@@ -94,7 +94,7 @@ int THexImageAccessible::characterCount() const
     return n;
 }
 
-QRect THexImageAccessible::cellRect(int k, int col) const
+QRect HexPageAccessible::cellRect(int k, int col) const
 {
     const int count = int(image()->lineBytes(k).size());
     const QFontMetrics fm(image()->font());
@@ -120,7 +120,7 @@ QRect THexImageAccessible::cellRect(int k, int col) const
     return cell(hexpage::charX(i), advance);
 }
 
-QRect THexImageAccessible::characterRect(int offset) const
+QRect HexPageAccessible::characterRect(int offset) const
 {
     if (offset < 0)
         return {};
@@ -134,7 +134,7 @@ QRect THexImageAccessible::characterRect(int offset) const
     return {};
 }
 
-int THexImageAccessible::offsetAtPoint(const QPoint &point) const
+int HexPageAccessible::offsetAtPoint(const QPoint &point) const
 {
     const QPoint p = widget()->mapFromGlobal(point);
     int start = 0;
@@ -148,7 +148,7 @@ int THexImageAccessible::offsetAtPoint(const QPoint &point) const
     return -1;
 }
 
-QString THexImageAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+QString HexPageAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
     // One run of plain text without attributes.
     const int count = characterCount();

@@ -5,11 +5,11 @@
 
 #include <QAccessibleWidget>
 
-class THexImage;
+class HexPageView;
 
-class THexImageAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class HexPageAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit THexImageAccessible(THexImage *image);
+    explicit HexPageAccessible(HexPageView *image);
 
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
@@ -31,7 +31,7 @@ public:
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
 private:
-    THexImage *image() const;
+    HexPageView *image() const;
     // Where character col of line k of the page is drawn, in the image's
     // own coordinates.
     QRect cellRect(int k, int col) const;
@@ -40,5 +40,5 @@ private:
 // The accessible name of a page view: where its block starts.
 QString pageAccessibleName(qint64 offset);
 
-// Makes THexImage known to Qt's accessibility; safe to call more than once.
+// Makes HexPageView known to Qt's accessibility; safe to call more than once.
 void installPageAccessibility();

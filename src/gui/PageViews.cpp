@@ -63,7 +63,7 @@ private:
         const QRect canvasRect = cell.adjusted(-margin, -margin, margin, margin);
         QImage canvas(canvasRect.size() * m_dpr, QImage::Format_RGB32);
         canvas.setDevicePixelRatio(m_dpr);
-        const QRgb bg = THexImage::silver().rgb();
+        const QRgb bg = HexPageView::silver().rgb();
         canvas.fill(bg);
         {
             QPainter p(&canvas);
@@ -107,29 +107,29 @@ private:
 void drawOpaqueText(QPainter &p, QPoint at, const QString &text)
 {
     const QFontMetrics fm = p.fontMetrics();
-    p.fillRect(QRect(at, QSize(fm.horizontalAdvance(text), fm.height())), THexImage::silver());
+    p.fillRect(QRect(at, QSize(fm.horizontalAdvance(text), fm.height())), HexPageView::silver());
     p.drawText(at + QPoint(0, fm.ascent()), text);
 }
 
 } // namespace
 
-THexImage::THexImage(QWidget *parent)
+HexPageView::HexPageView(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("HexImage"));
+    setObjectName(QStringLiteral("hexPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     m_lines.reserve(24);
     installPageAccessibility();
 }
 
-void THexImage::clearPage()
+void HexPageView::clearPage()
 {
     m_lines.clear();
     pageChanged();
 }
 
-void THexImage::setLine(int k, const unsigned char *data, int count)
+void HexPageView::setLine(int k, const unsigned char *data, int count)
 {
     if (k < 0)
         return;
@@ -146,7 +146,7 @@ void THexImage::setLine(int k, const unsigned char *data, int count)
         pageChanged();
 }
 
-QByteArray THexImage::lineBytes(int k) const
+QByteArray HexPageView::lineBytes(int k) const
 {
     if (k < 0 || k >= lineCount())
         return {};
@@ -154,7 +154,7 @@ QByteArray THexImage::lineBytes(int k) const
     return QByteArray(reinterpret_cast<const char *>(line.bytes.data()), line.count);
 }
 
-QString THexImage::pageText() const
+QString HexPageView::pageText() const
 {
     QString text;
     for (const Line &line : m_lines) {
@@ -165,7 +165,7 @@ QString THexImage::pageText() const
     return text;
 }
 
-void THexImage::pageChanged()
+void HexPageView::pageChanged()
 {
     // update() is not free; one request per frame is enough.
     if (!m_updatePending) {
@@ -175,11 +175,11 @@ void THexImage::pageChanged()
     if (!m_announcePending && QAccessible::isActive()) {
         m_announcePending = true;
         const qint64 since = m_lastAnnounce.isValid() ? m_lastAnnounce.elapsed() : AnnounceInterval;
-        QTimer::singleShot(int(qMax<qint64>(0, AnnounceInterval - since)), this, &THexImage::announcePage);
+        QTimer::singleShot(int(qMax<qint64>(0, AnnounceInterval - since)), this, &HexPageView::announcePage);
     }
 }
 
-void THexImage::announcePage()
+void HexPageView::announcePage()
 {
     m_announcePending = false;
     m_lastAnnounce.start();
@@ -198,7 +198,7 @@ void THexImage::announcePage()
     }
 }
 
-void THexImage::paintEvent(QPaintEvent *)
+void HexPageView::paintEvent(QPaintEvent *)
 {
     m_updatePending = false;
     QPainter p(this);
@@ -240,14 +240,14 @@ QString blockText(const unsigned char *data)
     return s;
 }
 
-TTextMemo::TTextMemo(QWidget *parent)
+TextPageView::TextPageView(QWidget *parent)
     : QPlainTextEdit(parent)
 {
-    setObjectName(QStringLiteral("TextMemo"));
+    setObjectName(QStringLiteral("textPage"));
     setAccessibleDescription(QStringLiteral("Text view"));
 }
 
-void TTextMemo::showBytes(const unsigned char *data, bool defer)
+void TextPageView::showBytes(const unsigned char *data, bool defer)
 {
     m_pending = blockText(data);
     m_dirty = true;
@@ -255,7 +255,7 @@ void TTextMemo::showBytes(const unsigned char *data, bool defer)
         flush();
 }
 
-void TTextMemo::flush()
+void TextPageView::flush()
 {
     if (!m_dirty)
         return;
@@ -268,13 +268,13 @@ void TTextMemo::flush()
     }
 }
 
-QString TTextMemo::text()
+QString TextPageView::text()
 {
     flush();
     return toPlainText();
 }
 
-bool TTextMemo::event(QEvent *e)
+bool TextPageView::event(QEvent *e)
 {
     // Page Up and Page Down belong to the main window's paging commands,
     // even while the memo has the focus.

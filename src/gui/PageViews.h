@@ -12,10 +12,10 @@
 // The hex page. The page is kept as the lines drawn on it and painted from
 // pre-rendered glyph cells, so showing a page costs a copy of its bytes and
 // the paint happens once per frame, however many pages were shown meanwhile.
-class THexImage : public QWidget {
+class HexPageView : public QWidget {
     Q_OBJECT
 public:
-    explicit THexImage(QWidget *parent);
+    explicit HexPageView(QWidget *parent);
 
     static QColor silver() { return QColor(192, 192, 192); }
 
@@ -59,10 +59,10 @@ private:
 };
 
 // The text view: a read-only memo in which a block shows as text.
-class TTextMemo : public QPlainTextEdit {
+class TextPageView : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit TTextMemo(QWidget *parent);
+    explicit TextPageView(QWidget *parent);
 
     // Shows the bytes up to the first zero byte (none: empty). With defer
     // the memo is filled at the next flush() instead, so a fast walk through

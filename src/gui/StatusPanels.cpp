@@ -4,7 +4,7 @@
 #include <QResizeEvent>
 
 namespace {
-const char *const panelNames[TStatusPanels::Count] = {"Hint", "File name", "Block offset", "File size"};
+const char *const panelNames[StatusPanels::Count] = {"Hint", "File name", "Block offset", "File size"};
 
 // A listener hears what a panel holds and then its text: "Block offset: 768".
 QString panelAccessibleName(int index, const QString &text)
@@ -14,17 +14,17 @@ QString panelAccessibleName(int index, const QString &text)
 }
 } // namespace
 
-TStatusPanels::TStatusPanels(QWidget *parent)
+StatusPanels::StatusPanels(QWidget *parent)
     : QStatusBar(parent)
 {
-    setObjectName(QStringLiteral("StatusBar"));
+    setObjectName(QStringLiteral("statusPanels"));
     setSizeGripEnabled(true);
     m_row = new QWidget(this);
-    m_row->setObjectName(QStringLiteral("StatusPanels"));
+    m_row->setObjectName(QStringLiteral("panelRow"));
     m_row->setMinimumSize(0, fontMetrics().height() + 4);
     for (int i = 0; i < Count; ++i) {
         auto *label = new QLabel(m_row);
-        label->setObjectName(QStringLiteral("Panel%1").arg(i));
+        label->setObjectName(QStringLiteral("panel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setTextFormat(Qt::PlainText);
         label->setAccessibleName(panelAccessibleName(i, QString()));
@@ -34,14 +34,14 @@ TStatusPanels::TStatusPanels(QWidget *parent)
     addWidget(m_row, 1);
 }
 
-bool TStatusPanels::eventFilter(QObject *watched, QEvent *event)
+bool StatusPanels::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_row && event->type() == QEvent::Resize)
         placePanels();
     return QStatusBar::eventFilter(watched, event);
 }
 
-void TStatusPanels::setPanelText(int index, const QString &text)
+void StatusPanels::setPanelText(int index, const QString &text)
 {
     QLabel *label = m_labels[static_cast<size_t>(index)];
     if (label->text() != text) {
@@ -50,15 +50,15 @@ void TStatusPanels::setPanelText(int index, const QString &text)
     }
 }
 
-QString TStatusPanels::panelText(int index) const { return m_labels[static_cast<size_t>(index)]->text(); }
+QString StatusPanels::panelText(int index) const { return m_labels[static_cast<size_t>(index)]->text(); }
 
-void TStatusPanels::setPanelWidth(int index, int width)
+void StatusPanels::setPanelWidth(int index, int width)
 {
     m_widths[static_cast<size_t>(index)] = qMax(0, width);
     placePanels();
 }
 
-void TStatusPanels::placePanels()
+void StatusPanels::placePanels()
 {
     // The row starts at the bar's left edge; the last panel takes what is
     // left of the row, however wide panel 3 was set, and ends where the row

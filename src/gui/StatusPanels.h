@@ -9,10 +9,10 @@
 
 class QLabel;
 
-class TStatusPanels : public QStatusBar {
+class StatusPanels : public QStatusBar {
     Q_OBJECT
 public:
-    explicit TStatusPanels(QWidget *parent);
+    explicit StatusPanels(QWidget *parent);
 
     static constexpr int Count = 4;
 

@@ -90,7 +90,7 @@ void ShowMessage(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("ShowMessage"));
+    box.setObjectName(QStringLiteral("message"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

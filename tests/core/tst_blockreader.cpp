@@ -19,7 +19,7 @@ class TestBlockReader : public QObject {
 private:
     Files files;
 
-    static QByteArray block(const fileRead &r) { return QByteArray(reinterpret_cast<const char *>(r.getBuffer()), r.bytesRead); }
+    static QByteArray block(const BlockReader &r) { return QByteArray(reinterpret_cast<const char *>(r.data()), r.bytesRead()); }
 
     static QByteArray expected(qint64 offset, int count)
     {
@@ -49,52 +49,52 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(qint64, lastBlock);
         QFETCH(int, lastCount);
-        fileRead r(files.pattern("f" + QByteArray::number(size), size).toStdString());
-        QVERIFY(!r.notOpen());
-        QCOMPARE(r.fileSize, size);
-        QCOMPARE(r.blockSize, 384);
-        QCOMPARE(r.getBlockIndex(), qint64(0));
+        BlockReader r(files.pattern("f" + QByteArray::number(size), size).toStdString());
+        QVERIFY(r.isOpen());
+        QCOMPARE(r.fileSize(), size);
+        QCOMPARE(r.blockSize(), 384);
+        QCOMPARE(r.blockIndex(), qint64(0));
         QCOMPARE(r.lastBlock(), lastBlock);
 
         for (qint64 n = 0; n <= lastBlock; ++n) {
             const unsigned char *data = n == 0 ? r.goToBlock(0) : r.nextBlock();
             QVERIFY(data);
-            QCOMPARE(data, r.getBuffer());
+            QCOMPARE(data, r.data());
             const int count = n == lastBlock ? lastCount : 384;
-            QCOMPARE(r.bytesRead, count);
+            QCOMPARE(r.bytesRead(), count);
             QCOMPARE(block(r), expected(n * 384, count));
-            QCOMPARE(int(r.getBuffer()[count]), 0);
+            QCOMPARE(int(r.data()[count]), 0);
         }
         // At the last block: nextBlock returns none, keeps the index and the block.
         const QByteArray before = block(r);
         QVERIFY(!r.nextBlock());
-        QCOMPARE(r.getBlockIndex(), lastBlock);
+        QCOMPARE(r.blockIndex(), lastBlock);
         QCOMPARE(block(r), before);
         // Above the last block: clamped to it, nothing read.
         QVERIFY(!r.goToBlock(lastBlock + 5));
-        QCOMPARE(r.getBlockIndex(), lastBlock);
+        QCOMPARE(r.blockIndex(), lastBlock);
         QCOMPARE(block(r), before);
         // Below block 0: clamped to 0, nothing read.
         QVERIFY(!r.goToBlock(-5));
-        QCOMPARE(r.getBlockIndex(), qint64(0));
+        QCOMPARE(r.blockIndex(), qint64(0));
         QCOMPARE(block(r), before);
         // previousBlock at block 0.
         QVERIFY(r.goToBlock(0));
         const QByteArray first = block(r);
         QVERIFY(!r.previousBlock());
-        QCOMPARE(r.getBlockIndex(), qint64(0));
+        QCOMPARE(r.blockIndex(), qint64(0));
         QCOMPARE(block(r), first);
     }
 
     // A short block leaves older bytes behind its terminator.
     void shortBlockKeepsOlderBytesBehindTerminator()
     {
-        fileRead r(files.pattern("f385b", 385).toStdString());
+        BlockReader r(files.pattern("f385b", 385).toStdString());
         QVERIFY(r.goToBlock(1));
-        QCOMPARE(r.bytesRead, 1);
-        QCOMPARE(int(r.getBuffer()[1]), 0);
-        QCOMPARE(char(r.getBuffer()[2]), patternByte(2));
-        QCOMPARE(int(r.getBuffer()[384]), 0); // the full block's terminator
+        QCOMPARE(r.bytesRead(), 1);
+        QCOMPARE(int(r.data()[1]), 0);
+        QCOMPARE(char(r.data()[2]), patternByte(2));
+        QCOMPARE(int(r.data()[384]), 0); // the full block's terminator
     }
 
     void cannotOpen_data()
@@ -116,15 +116,15 @@ private slots:
             QCOMPARE(::mkfifo(name.constData(), 0600), 0);
         const int fds = testsupport::openDescriptors();
         {
-            fileRead r(name.toStdString());
-            QVERIFY(r.notOpen());
-            QCOMPARE(r.fileSize, qint64(0));
-            QVERIFY(!r.getBuffer());
-            QCOMPARE(r.bytesRead, 0);
+            BlockReader r(name.toStdString());
+            QVERIFY(!r.isOpen());
+            QCOMPARE(r.fileSize(), qint64(0));
+            QVERIFY(!r.data());
+            QCOMPARE(r.bytesRead(), 0);
             QVERIFY(!r.goToBlock(0));
-            QCOMPARE(r.bytesRead, 0);
+            QCOMPARE(r.bytesRead(), 0);
             QVERIFY(!r.goToBlock(3));
-            QCOMPARE(r.getBlockIndex(), qint64(0));
+            QCOMPARE(r.blockIndex(), qint64(0));
             QVERIFY(!r.nextBlock());
             QCOMPARE(testsupport::openDescriptors(), fds);
         }
@@ -136,7 +136,7 @@ private slots:
         const QByteArray name = files.pattern("closing", 1000);
         const int fds = testsupport::openDescriptors();
         {
-            fileRead r(name.toStdString());
+            BlockReader r(name.toStdString());
             QCOMPARE(testsupport::openDescriptors(), fds + 1);
         }
         QCOMPARE(testsupport::openDescriptors(), fds);
@@ -145,12 +145,12 @@ private slots:
     void twoReadersKeepTheirOwnPlace()
     {
         const QByteArray name = files.pattern("two", 3000);
-        fileRead a(name.toStdString());
-        fileRead b(name.toStdString());
+        BlockReader a(name.toStdString());
+        BlockReader b(name.toStdString());
         QVERIFY(a.goToBlock(3));
         QCOMPARE(block(b), expected(0, 384));
         QVERIFY(b.nextBlock());
-        QCOMPARE(a.getBlockIndex(), qint64(3));
+        QCOMPARE(a.blockIndex(), qint64(3));
         QCOMPARE(block(a), expected(3 * 384, 384));
         QCOMPARE(block(b), expected(384, 384));
         QVERIFY(a.nextBlock());
@@ -162,17 +162,17 @@ private slots:
     void fileChangesWhileOpen()
     {
         const QByteArray name = files.pattern("changing", 1000);
-        fileRead r(name.toStdString());
+        BlockReader r(name.toStdString());
         QVERIFY(::truncate(name.constData(), 500) == 0);
         QVERIFY(r.goToBlock(1));
-        QCOMPARE(r.bytesRead, 500 - 384);
+        QCOMPARE(r.bytesRead(), 500 - 384);
         QVERIFY(r.goToBlock(2));
-        QCOMPARE(r.bytesRead, 0);
-        QCOMPARE(int(r.getBuffer()[0]), 0);
+        QCOMPARE(r.bytesRead(), 0);
+        QCOMPARE(int(r.data()[0]), 0);
         QVERIFY(::truncate(name.constData(), 2000) == 0);
         QCOMPARE(r.lastBlock(), qint64(2));
         QVERIFY(r.goToBlock(2));
-        QCOMPARE(r.bytesRead, 384); // the grown file's bytes (zeros past 500)
+        QCOMPARE(r.bytesRead(), 384); // the grown file's bytes (zeros past 500)
         QVERIFY(!r.nextBlock());
     }
 
@@ -182,7 +182,7 @@ private slots:
     void walkSeesTheFileAsItIs()
     {
         const QByteArray name = files.pattern("walk", 5000);
-        fileRead r(name.toStdString());
+        BlockReader r(name.toStdString());
         QVERIFY(r.goToBlock(1));
         {
             QFile f(QFile::decodeName(name));
@@ -224,17 +224,17 @@ private slots:
             QVERIFY(f.seek(size - 10));
             QCOMPARE(f.write("0123456789"), qint64(10));
         }
-        fileRead r(name.toStdString());
-        QCOMPARE(r.fileSize, size);
+        BlockReader r(name.toStdString());
+        QCOMPARE(r.fileSize(), size);
         const qint64 last = size / 384;
         QCOMPARE(r.lastBlock(), last);
         QVERIFY(r.goToBlock(last));
-        QCOMPARE(r.bytesRead, int(size % 384));
-        QCOMPARE(r.getBlockIndex() * r.blockSize, last * 384);
+        QCOMPARE(r.bytesRead(), int(size % 384));
+        QCOMPARE(r.blockIndex() * r.blockSize(), last * 384);
         const QByteArray tail = block(r).right(10);
         QCOMPARE(tail, QByteArray("0123456789"));
         QVERIFY(r.previousBlock());
-        QCOMPARE(r.bytesRead, 384);
+        QCOMPARE(r.bytesRead(), 384);
         QCOMPARE(block(r), QByteArray(384, '\0'));
     }
 };

@@ -7,9 +7,10 @@
 //   active <n>                 the active window's line, from 0
 //   entries <name>,<name>...   the items of the file list, in order
 
-#include "ChildWin.h"
-#include "Main.h"
-#include "about.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
+#include "AboutBox.h"
+#include "Entry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,23 +22,31 @@
 
 namespace {
 
-void report()
+MainWindow *mainWindow()
 {
-    const QList<QMdiSubWindow *> windows = MainForm->MDIArea()->subWindowList(QMdiArea::CreationOrder);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<MainWindow *>(w))
+            return main;
+    return nullptr;
+}
+
+void report(MainWindow *main)
+{
+    const QList<QMdiSubWindow *> windows = main->mdiArea()->subWindowList(QMdiArea::CreationOrder);
     int active = -1;
     for (int i = 0; i < windows.size(); ++i) {
-        auto *child = qobject_cast<TMDIChild *>(windows.at(i));
+        auto *child = qobject_cast<ViewerWindow *>(windows.at(i));
         if (!child)
             continue;
-        const QByteArray name = child->Reader ? QByteArray::fromStdString(child->Reader->fileName).toHex() : "-";
-        std::printf("window %s %s\n", name.constData(), child->Caption().toHex().constData());
-        if (child == MainForm->ActiveMDIChild())
+        const QByteArray name = child->reader() ? QByteArray::fromStdString(child->reader()->fileName()).toHex() : "-";
+        std::printf("window %s %s\n", name.constData(), child->caption().toHex().constData());
+        if (child == main->activeViewer())
             active = i;
     }
     std::printf("active %d\n", active);
     QByteArrayList entries;
-    for (int i = 0; i < MainForm->lfichs->count(); ++i)
-        entries.append(MainForm->lfichs->itemData(i).toByteArray().toHex());
+    for (int i = 0; i < main->fileList()->count(); ++i)
+        entries.append(main->fileList()->itemData(i).toByteArray().toHex());
     std::printf("entries %s\n", entries.join(',').constData());
     std::fflush(stdout);
 }
@@ -47,18 +56,19 @@ void watchStartUp()
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer] {
-        if (auto *about = qobject_cast<TAboutBox *>(QApplication::activeModalWidget())) {
+        if (auto *about = qobject_cast<AboutBox *>(QApplication::activeModalWidget())) {
             if (about->isVisible()) {
                 std::puts("about");
-                about->OKButton->click();
+                about->okButton()->click();
             }
             return;
         }
         // Start-up is over once the main window shows and the names are used up.
-        if (!MainForm || !MainForm->isVisible() || !CommandLineFiles.empty())
+        MainWindow *main = mainWindow();
+        if (!main || !main->isVisible() || main->pendingFileCount() > 0)
             return;
         timer->stop();
-        report();
+        report(main);
         QCoreApplication::exit(0);
     });
     timer->start();
@@ -68,4 +78,4 @@ void watchStartUp()
 
 Q_COREAPP_STARTUP_FUNCTION(watchStartUp)
 
-int main(int argc, char **argv) { return PagraMain(argc, argv); }
+int main(int argc, char **argv) { return runPagra(argc, argv); }

@@ -4,8 +4,8 @@
 // PAGRA_ABOUT_CHILD naming what to do.
 
 #include "TestSupport.h"
-#include "Main.h"
-#include "about.h"
+#include "MainWindow.h"
+#include "AboutBox.h"
 #include "Platform.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ void say(const char *line)
 void endBoxWith(const QByteArray &how)
 {
     testsupport::onNextModal([how](QWidget *modal) {
-        auto *box = qobject_cast<TAboutBox *>(modal);
+        auto *box = qobject_cast<AboutBox *>(modal);
         if (!box)
             return;
         if (how == "escape") {
@@ -45,7 +45,7 @@ void endBoxWith(const QByteArray &how)
             QWidget *focus = box->focusWidget();
             QTest::keyClick(focus ? focus : box, Qt::Key_Escape);
         } else {
-            QTest::mouseClick(box->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(box->quitButton(), Qt::LeftButton);
         }
         // Still here: the box did not end the program.
         box->close();
@@ -58,21 +58,21 @@ void endBoxWith(const QByteArray &how)
     testsupport::initApplication();
     testsupport::Files files;
     if (scenario == "at start") {
-        // No names on the command line: the main window's constructor shows
-        // the box before the window is ever shown.
-        CommandLineFiles.clear();
+        // No names on the command line: the box comes before the window is
+        // ever shown.
         endBoxWith("button");
+        auto *form = new MainWindow;
         say(Showing);
-        auto *form = new TMainForm;
+        form->startWith({});
         say(Returned);
         form->show();
     } else {
-        TMainForm *form = testsupport::newMainForm();
-        form->OpenFile(files.make("open", "a file that stays open"));
-        form->OpenFile(files.make("another", "and another"));
+        MainWindow *form = testsupport::newMainWindow();
+        form->openFile(files.make("open", "a file that stays open"));
+        form->openFile(files.make("another", "and another"));
         endBoxWith(scenario);
         say(Showing);
-        form->HelpAbout1->trigger();
+        form->controls().about->trigger();
         say(Returned);
     }
     std::_Exit(3);
@@ -84,7 +84,7 @@ class TestAbout : public QObject {
     Q_OBJECT
 
 private:
-    TMainForm *form = nullptr;
+    MainWindow *form = nullptr;
 
 private slots:
     void initTestCase()
@@ -93,23 +93,23 @@ private slots:
         if (!scenario.isEmpty())
             runChild(scenario);
         testsupport::initApplication();
-        form = testsupport::newMainForm();
+        form = testsupport::newMainWindow();
     }
 
     void cleanupTestCase() { delete form; }
 
     void texts()
     {
-        TAboutBox box(form);
+        AboutBox box(form);
         QCOMPARE(box.windowTitle(), QStringLiteral("About ... Pagra"));
-        QCOMPARE(box.ProductName->text(), QStringLiteral("Pagra for files of any length"));
-        QCOMPARE(box.Version->text(), QStringLiteral("Version 1.00"));
-        QCOMPARE(box.Comments->text(), QStringLiteral("March 2002"));
-        QCOMPARE(box.OKButton->text(), QStringLiteral("Well, all right!"));
-        QCOMPARE(box.BitBtn1->text(), QStringLiteral("Ah, no!"));
-        QVERIFY(!box.ProgramIcon->pixmap().isNull());
-        QVERIFY(!box.Notice1->text().isEmpty());
-        QVERIFY(!box.Notice2->text().isEmpty());
+        QCOMPARE(box.findChild<QLabel *>("productName")->text(), QStringLiteral("Pagra for files of any length"));
+        QCOMPARE(box.findChild<QLabel *>("version")->text(), QStringLiteral("Version 1.00"));
+        QCOMPARE(box.findChild<QLabel *>("date")->text(), QStringLiteral("March 2002"));
+        QCOMPARE(box.okButton()->text(), QStringLiteral("Well, all right!"));
+        QCOMPARE(box.quitButton()->text(), QStringLiteral("Ah, no!"));
+        QVERIFY(!box.findChild<QLabel *>("programIcon")->pixmap().isNull());
+        QVERIFY(!box.findChild<QLabel *>("notice")->text().isEmpty());
+        QVERIFY(!box.findChild<QLabel *>("terms")->text().isEmpty());
     }
 
     void closes_data()
@@ -127,9 +127,9 @@ private slots:
         QFETCH(QString, how);
         bool shown = false;
         bool okFocused = false;
-        bool pointerSet = false;
+        bool ownedByMainWindow = false;
         testsupport::onNextModal([&](QWidget *modal) {
-            auto *box = qobject_cast<TAboutBox *>(modal);
+            auto *box = qobject_cast<AboutBox *>(modal);
             if (!box)
                 return;
             shown = true;
@@ -137,20 +137,20 @@ private slots:
                 box->close();
                 return;
             }
-            okFocused = QApplication::focusWidget() == box->OKButton;
-            pointerSet = AboutBox == box;
+            okFocused = QApplication::focusWidget() == box->okButton();
+            ownedByMainWindow = box->parentWidget() == form;
             if (how == QLatin1String("enter"))
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             else if (how == QLatin1String("click"))
-                QTest::mouseClick(box->OKButton, Qt::LeftButton);
+                QTest::mouseClick(box->okButton(), Qt::LeftButton);
             else
                 box->close();
         });
-        form->HelpAbout1->trigger();
+        form->controls().about->trigger();
         QVERIFY(shown);
         QVERIFY(okFocused);
-        QVERIFY(pointerSet);
-        QCOMPARE(AboutBox, nullptr);
+        QVERIFY(ownedByMainWindow);
+        QVERIFY(form->findChildren<AboutBox *>().isEmpty());
         QVERIFY(form->isVisible());
     }
 

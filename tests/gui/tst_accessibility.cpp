@@ -4,12 +4,12 @@
 // every control a listener meets.
 
 #include "TestSupport.h"
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "PageViews.h"
 #include "StatusPanels.h"
-#include "uPetLin.h"
-#include "upetword.h"
+#include "GoToDialog.h"
+#include "SearchDialog.h"
 
 #include <QAccessible>
 #include <private/qguiapplication_p.h>
@@ -95,7 +95,7 @@ class TestAccessibility : public QObject {
 
 private:
     Files files;
-    TMainForm *form = nullptr;
+    MainWindow *form = nullptr;
 
     QByteArray patternFile(qint64 size) { return files.pattern("p" + QByteArray::number(size), size); }
     static QByteArray patternBlock(qint64 offset, int count)
@@ -113,7 +113,7 @@ private slots:
         QAccessible::installUpdateHandler(recordEvent);
         setAccessibilityActive(true);
         QVERIFY(QAccessible::isActive());
-        form = testsupport::newMainForm();
+        form = testsupport::newMainWindow();
         QVERIFY(form);
     }
 
@@ -134,8 +134,8 @@ private slots:
     void cleanup()
     {
         setAccessibilityActive(true);
-        form->MDIArea()->closeAllSubWindows();
-        QTRY_VERIFY(form->findChildren<TMDIChild *>().isEmpty());
+        form->mdiArea()->closeAllSubWindows();
+        QTRY_VERIFY(form->findChildren<ViewerWindow *>().isEmpty());
     }
 
     // The page reads as its lines, one per line of sixteen bytes, for
@@ -155,9 +155,9 @@ private slots:
     void hexPageText()
     {
         QFETCH(QByteArray, content);
-        TMDIChild *w = form->OpenFile(files.make("page", content));
-        QVERIFY(w->HexImage);
-        QAccessibleInterface *view = iface(w->HexImage);
+        ViewerWindow *w = form->openFile(files.make("page", content));
+        QVERIFY(w->hexPage());
+        QAccessibleInterface *view = iface(w->hexPage());
         QVERIFY(view);
         QCOMPARE(view->role(), QAccessible::EditableText);
         QVERIFY(view->state().readOnly);
@@ -190,9 +190,9 @@ private slots:
     // point in the middle of a character leads back to it.
     void hexPageGeometry()
     {
-        TMDIChild *w = form->OpenFile(patternFile(40));
-        QAccessibleTextInterface *text = iface(w->HexImage)->textInterface();
-        const QPoint origin = w->HexImage->mapToGlobal(QPoint(0, 0));
+        ViewerWindow *w = form->openFile(patternFile(40));
+        QAccessibleTextInterface *text = iface(w->hexPage())->textInterface();
+        const QPoint origin = w->hexPage()->mapToGlobal(QPoint(0, 0));
         const QStringList lines = expectedLines(patternBlock(0, 40));
         // Line 2 holds eight bytes: "xx xx ... xx  ........".
         const int line2 = int(lines[0].size() + 1 + lines[1].size() + 1);
@@ -212,48 +212,48 @@ private slots:
     // text view, after paging, going to a position and switching views.
     void nameFollowsOffset()
     {
-        TMDIChild *w = form->OpenFile(patternFile(1000));
-        QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 0"));
-        QCOMPARE(iface(w->HexImage)->text(QAccessible::Description), QStringLiteral("Hex view"));
+        ViewerWindow *w = form->openFile(patternFile(1000));
+        QCOMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 0"));
+        QCOMPARE(iface(w->hexPage())->text(QAccessible::Description), QStringLiteral("Hex view"));
         QTest::keyClick(form, Qt::Key_PageDown);
-        QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 384"));
-        QCOMPARE(pageTextOf(w->HexImage), expectedLines(patternBlock(384, 384)).join(QLatin1Char('\n')));
+        QCOMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 384"));
+        QCOMPARE(pageTextOf(w->hexPage()), expectedLines(patternBlock(384, 384)).join(QLatin1Char('\n')));
         QTest::keyClick(form, Qt::Key_PageDown);
-        QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 768"));
-        QCOMPARE(pageTextOf(w->HexImage), expectedLines(patternBlock(768, 232)).join(QLatin1Char('\n')));
+        QCOMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 768"));
+        QCOMPARE(pageTextOf(w->hexPage()), expectedLines(patternBlock(768, 232)).join(QLatin1Char('\n')));
 
         QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
-        QVERIFY(w->TextMemo);
-        QAccessibleInterface *memo = iface(w->TextMemo);
+        QVERIFY(w->textPage());
+        QAccessibleInterface *memo = iface(w->textPage());
         QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Offset 768"));
         QCOMPARE(memo->text(QAccessible::Description), QStringLiteral("Text view"));
         QVERIFY(memo->state().readOnly);
         // A lone CR breaks the line in the memo, and so in what is heard.
-        QCOMPARE(pageTextOf(w->TextMemo), blockText(w->Reader->getBuffer()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        QCOMPARE(pageTextOf(w->textPage()), blockText(w->reader()->data()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         QTest::keyClick(form, Qt::Key_PageUp);
         QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Offset 384"));
 
         QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
-        QVERIFY(w->HexImage);
-        QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 384"));
+        QVERIFY(w->hexPage());
+        QCOMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 384"));
     }
 
     // A new page is reported once the events of the turn have run, however
     // many pages were shown in it; the report carries the last page.
     void reportsCoalesced()
     {
-        TMDIChild *w = form->OpenFile(patternFile(384 * 40));
-        QTRY_COMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 0"));
+        ViewerWindow *w = form->openFile(patternFile(384 * 40));
+        QTRY_COMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 0"));
         QTest::qWait(150); // the first page's report has gone out
         seenEvents().clear();
         for (int i = 0; i < 30; ++i)
-            form->SpeedButton1Click();
-        QCOMPARE(countEvents(w->HexImage, QAccessible::TextUpdated), 0); // none yet
-        QTRY_COMPARE(countEvents(w->HexImage, QAccessible::TextUpdated), 1);
-        QCOMPARE(countEvents(w->HexImage, QAccessible::NameChanged), 1);
+            form->pageDown();
+        QCOMPARE(countEvents(w->hexPage(), QAccessible::TextUpdated), 0); // none yet
+        QTRY_COMPARE(countEvents(w->hexPage(), QAccessible::TextUpdated), 1);
+        QCOMPARE(countEvents(w->hexPage(), QAccessible::NameChanged), 1);
         QTest::qWait(250);
-        QCOMPARE(countEvents(w->HexImage, QAccessible::TextUpdated), 1);
-        QCOMPARE(iface(w->HexImage)->text(QAccessible::Name), QStringLiteral("Offset 11520"));
+        QCOMPARE(countEvents(w->hexPage(), QAccessible::TextUpdated), 1);
+        QCOMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 11520"));
     }
 
     // A search through many blocks in the hex view sends a handful of
@@ -270,7 +270,7 @@ private slots:
         const int blocks = 3000;
         QByteArray data(384 * blocks, 'a');
         data.replace(384 * (blocks - 1) + 100, 4, "zzzz");
-        TMDIChild *w = form->OpenFile(files.make("haystack", data));
+        ViewerWindow *w = form->openFile(files.make("haystack", data));
         QTest::qWait(150);
         setAccessibilityActive(active);
         seenEvents().clear();
@@ -282,49 +282,49 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        w->FindText("zzzz");
+        w->find("zzzz");
         QCOMPARE(message, QStringLiteral("Found at: %1").arg(384 * (blocks - 1) + 100));
         QTest::qWait(250);
         const qint64 ms = clock.elapsed();
-        const int reports = countEvents(w->HexImage, QAccessible::TextUpdated);
+        const int reports = countEvents(w->hexPage(), QAccessible::TextUpdated);
         qInfo("search over %d blocks took %lld ms and sent %d page reports", blocks, ms, reports);
         if (active) {
             QVERIFY(reports >= 1);
             QVERIFY2(reports <= ms / 100 + 2, qPrintable(QString::number(reports)));
-            QCOMPARE(pageTextOf(w->HexImage), expectedLines(data.mid(384 * (blocks - 1))).join(QLatin1Char('\n')));
+            QCOMPARE(pageTextOf(w->hexPage()), expectedLines(data.mid(384 * (blocks - 1))).join(QLatin1Char('\n')));
         } else {
             QCOMPARE(reports, 0);
-            QCOMPARE(countEvents(w->HexImage, QAccessible::NameChanged), 0);
+            QCOMPARE(countEvents(w->hexPage(), QAccessible::NameChanged), 0);
         }
     }
 
     // Every tool button is named by its tool tip.
     void toolButtonNames()
     {
-        const QList<QToolButton *> buttons = form->findChildren<QToolButton *>(QRegularExpression("^(Tool|Speed)Button"));
+        const QList<QToolButton *> buttons = form->findChildren<QToolButton *>(QRegularExpression("^[a-z][A-Za-z]*Button$"));
         QCOMPARE(buttons.size(), 10);
         for (QToolButton *b : buttons) {
             QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
             QCOMPARE(iface(b)->text(QAccessible::Name), b->toolTip());
             QCOMPARE(iface(b)->role(), QAccessible::Button);
         }
-        QCOMPARE(iface(form->SpeedButton1)->text(QAccessible::Name), QStringLiteral("Page Down"));
+        QCOMPARE(iface(form->controls().pageDownButton)->text(QAccessible::Name), QStringLiteral("Page Down"));
     }
 
     // The panels say what they hold and then what they show.
     void panelNames()
     {
-        auto panelName = [this](int i) { return iface(form->StatusBar->panel(i))->text(QAccessible::Name); };
+        auto panelName = [this](int i) { return iface(form->statusPanels()->panel(i))->text(QAccessible::Name); };
         const QByteArray name = patternFile(1000);
-        form->OpenFile(name);
+        form->openFile(name);
         QCOMPARE(panelName(1), QStringLiteral("File name: ") + QString::fromLocal8Bit(name));
         QCOMPARE(panelName(2), QStringLiteral("Block offset: 0"));
         QCOMPARE(panelName(3), QStringLiteral("File size: 1000"));
         QTest::keyClick(form, Qt::Key_PageDown);
         QCOMPARE(panelName(2), QStringLiteral("Block offset: 384"));
-        form->StatusBar->setPanelText(0, QString());
+        form->statusPanels()->setPanelText(0, QString());
         QCOMPARE(panelName(0), QStringLiteral("Hint"));
-        form->StatusBar->setPanelText(0, QStringLiteral("Next block"));
+        form->statusPanels()->setPanelText(0, QStringLiteral("Next block"));
         QCOMPARE(panelName(0), QStringLiteral("Hint: Next block"));
     }
 
@@ -334,19 +334,19 @@ private slots:
     {
         const QByteArray first = files.make("first & one.bin", "1");
         const QByteArray second = files.make("second.bin", "2");
-        form->OpenFile(first);
-        form->OpenFile(second);
+        form->openFile(first);
+        form->openFile(second);
 
         // On Linux the name of a combo box is its text, and that of a tab bar
         // its current tab; what they are comes from their labels.
-        QAccessibleInterface *list = iface(form->lfichs);
+        QAccessibleInterface *list = iface(form->fileList());
         QCOMPARE(list->role(), QAccessible::ComboBox);
         QCOMPARE(list->text(QAccessible::Value), QStringLiteral("second.bin"));
         QStringList labels;
         for (const auto &rel : list->relations(QAccessible::Label))
             labels << rel.first->text(QAccessible::Name);
         QCOMPARE(labels, QStringList({"Open files"}));
-        QCOMPARE(iface(form->lfichs->lineEdit())->text(QAccessible::Name), QStringLiteral("Open files"));
+        QCOMPARE(iface(form->fileList()->lineEdit())->text(QAccessible::Name), QStringLiteral("Open files"));
         QStringList items;
         for (int c = 0; c < list->childCount(); ++c)
             if (list->child(c)->role() == QAccessible::List)
@@ -354,7 +354,7 @@ private slots:
                     items << list->child(c)->child(i)->text(QAccessible::Name);
         QCOMPARE(items, QStringList({"second.bin", "first & one.bin"}));
 
-        QAccessibleInterface *tabs = iface(form->tabs);
+        QAccessibleInterface *tabs = iface(form->fileTabs());
         QCOMPARE(tabs->role(), QAccessible::PageTabList);
         QCOMPARE(tabs->text(QAccessible::Name), QStringLiteral("second.bin"));
         labels.clear();
@@ -371,30 +371,30 @@ private slots:
     // The dialogs' edit boxes are named, and labelled, by their prompts.
     void dialogEdits()
     {
-        form->OpenFile(patternFile(1000));
+        form->openFile(patternFile(1000));
         QString goToName;
         bool goToLabelled = false;
         testsupport::onNextModal([&](QWidget *dialog) {
-            auto *d = qobject_cast<TPetLin *>(dialog);
-            goToName = iface(d->Edit1)->text(QAccessible::Name);
-            for (const auto &rel : iface(d->Edit1)->relations(QAccessible::Label))
-                goToLabelled = goToLabelled || rel.first->object() == d->Label1;
-            d->BitBtn2->click();
+            auto *d = qobject_cast<GoToDialog *>(dialog);
+            goToName = iface(d->edit())->text(QAccessible::Name);
+            for (const auto &rel : iface(d->edit())->relations(QAccessible::Label))
+                goToLabelled = goToLabelled || rel.first->object() == d->label();
+            d->cancelButton()->click();
         });
-        form->SpeedButton4Click();
+        form->goToPosition();
         QCOMPARE(goToName, QStringLiteral("Please insert position to jump to:"));
         QVERIFY(goToLabelled);
 
         QString findName;
         bool findLabelled = false;
         testsupport::onNextModal([&](QWidget *dialog) {
-            auto *d = qobject_cast<TSearch *>(dialog);
-            findName = iface(d->Edit1)->text(QAccessible::Name);
-            for (const auto &rel : iface(d->Edit1)->relations(QAccessible::Label))
-                findLabelled = findLabelled || rel.first->object() == d->Label1;
-            d->BitBtn2->click();
+            auto *d = qobject_cast<SearchDialog *>(dialog);
+            findName = iface(d->edit())->text(QAccessible::Name);
+            for (const auto &rel : iface(d->edit())->relations(QAccessible::Label))
+                findLabelled = findLabelled || rel.first->object() == d->label();
+            d->cancelButton()->click();
         });
-        form->Buscar1Click();
+        form->find();
         QCOMPARE(findName, QStringLiteral("Please enter string to look for:"));
         QVERIFY(findLabelled);
     }
@@ -413,7 +413,7 @@ private slots:
         QFETCH(QString, message);
         QByteArray data(1000, '.');
         data.replace(400, 6, "needle");
-        TMDIChild *w = form->OpenFile(files.make("alert", data));
+        ViewerWindow *w = form->openFile(files.make("alert", data));
         seenEvents().clear();
         QAccessible::Role role = QAccessible::NoRole;
         QString heard;
@@ -426,7 +426,7 @@ private slots:
                 + b->text(QAccessible::Description);
             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
         });
-        w->FindText(needle);
+        w->find(needle);
         QVERIFY(alerted);
         QCOMPARE(role, QAccessible::AlertMessage);
         QVERIFY2(heard.contains(message), qPrintable(heard));

@@ -3,8 +3,8 @@
 // windows ask for come out as their metric-compatible stand-ins.
 
 #include "TestSupport.h"
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "Platform.h"
 
 #include <QAction>
@@ -33,12 +33,12 @@ namespace {
 
 QUrl localUrl(const QByteArray &path) { return QUrl::fromLocalFile(QFile::decodeName(path)); }
 
-QStringList captions(const TMainForm *form)
+QStringList captions(const MainWindow *form)
 {
     QStringList list;
-    for (QMdiSubWindow *w : form->MDIArea()->subWindowList(QMdiArea::CreationOrder))
-        if (auto *child = qobject_cast<TMDIChild *>(w))
-            list.append(QString::fromLocal8Bit(child->Caption()));
+    for (QMdiSubWindow *w : form->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+        if (auto *child = qobject_cast<ViewerWindow *>(w))
+            list.append(QString::fromLocal8Bit(child->caption()));
     return list;
 }
 
@@ -49,13 +49,13 @@ class TestDesktop : public QObject {
 
 private:
     Files files;
-    TMainForm *form = nullptr;
+    MainWindow *form = nullptr;
 
     // What a drag over the main window and a drop there do: whether each
     // was accepted.
     std::pair<bool, bool> dragAndDrop(QMimeData *data)
     {
-        const QPoint at = form->MDIArea()->geometry().center();
+        const QPoint at = form->mdiArea()->geometry().center();
         QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form, &enter);
         bool dropped = false;
@@ -71,15 +71,15 @@ private slots:
     void initTestCase()
     {
         testsupport::initApplication();
-        form = testsupport::newMainForm();
+        form = testsupport::newMainWindow();
     }
 
     void cleanupTestCase() { delete form; }
 
     void cleanup()
     {
-        form->Cerrartodo1Click();
-        QTRY_COMPARE(form->MDIChildCount(), 0);
+        form->closeAll();
+        QTRY_COMPARE(form->viewerCount(), 0);
     }
 
     void dropOpens_data()
@@ -130,19 +130,19 @@ private slots:
         QCOMPARE(captions(form), opened);
         QVERIFY(catcher.messages().isEmpty());
         if (opened.isEmpty()) {
-            QVERIFY(!form->Buscar1->isEnabled());
+            QVERIFY(!form->controls().find->isEnabled());
             return;
         }
-        TMDIChild *active = form->ActiveMDIChild();
+        ViewerWindow *active = form->activeViewer();
         QVERIFY(active);
-        QCOMPARE(QString::fromLocal8Bit(active->Caption()), opened.last());
-        QCOMPARE(form->lfichs->count(), opened.size());
-        QCOMPARE(form->tabs->count(), opened.size());
-        QVERIFY(form->Buscar1->isEnabled() && form->Adelante1->isEnabled());
-        if (active->Reader) {
-            QCOMPARE(form->PanelText(1), opened.last());
-            QCOMPARE(form->PanelText(3), QString::number(QFileInfo(opened.last()).size()));
-            QCOMPARE(form->PanelText(2), QStringLiteral("0"));
+        QCOMPARE(QString::fromLocal8Bit(active->caption()), opened.last());
+        QCOMPARE(form->fileList()->count(), opened.size());
+        QCOMPARE(form->fileTabs()->count(), opened.size());
+        QVERIFY(form->controls().find->isEnabled() && form->controls().pageDown->isEnabled());
+        if (active->reader()) {
+            QCOMPARE(form->panelText(1), opened.last());
+            QCOMPARE(form->panelText(3), QString::number(QFileInfo(opened.last()).size()));
+            QCOMPARE(form->panelText(2), QStringLiteral("0"));
         }
     }
 
@@ -161,11 +161,11 @@ private slots:
         ::unlink(path.constData());
         QVERIFY(entered);
         QVERIFY(dropped);
-        TMDIChild *active = form->ActiveMDIChild();
-        QVERIFY(active && active->Reader);
-        QCOMPARE(active->Caption(), path);
-        QVERIFY(!active->Reader->notOpen());
-        QCOMPARE(active->Reader->fileSize, qint64(5));
+        ViewerWindow *active = form->activeViewer();
+        QVERIFY(active && active->reader());
+        QCOMPARE(active->caption(), path);
+        QVERIFY(active->reader()->isOpen());
+        QCOMPARE(active->reader()->fileSize(), qint64(5));
     }
 
     // A drag that carries no file names is refused at once.
@@ -176,7 +176,7 @@ private slots:
         const auto [entered, dropped] = dragAndDrop(&data);
         QVERIFY(!entered);
         QVERIFY(!dropped);
-        QCOMPARE(form->MDIChildCount(), 0);
+        QCOMPARE(form->viewerCount(), 0);
     }
 
     // Esc during a search through a large file: the search stops quietly on
@@ -193,11 +193,11 @@ private slots:
                 qFatal("cannot make a sparse file");
             return p;
         }();
-        TMDIChild *w = form->OpenFile(path);
-        QTRY_COMPARE(form->ActiveMDIChild(), w);
-        const qint64 last = w->Reader->lastBlock();
-        form->LastSearchText = "no such text in the pattern \x01\x02\x03";
-        QVERIFY(!form->StopSearch1->isEnabled());
+        ViewerWindow *w = form->openFile(path);
+        QTRY_COMPARE(form->activeViewer(), w);
+        const qint64 last = w->reader()->lastBlock();
+        form->setLastSearchText("no such text in the pattern \x01\x02\x03");
+        QVERIFY(!form->controls().stopSearch->isEnabled());
 
         QStringList panelSeen;
         bool escSent = false;
@@ -205,44 +205,44 @@ private slots:
         QTimer watch;
         watch.setInterval(0);
         connect(&watch, &QTimer::timeout, this, [&] {
-            if (!w->Searching())
+            if (!w->isSearching())
                 return;
-            const QString panel = form->PanelText(2);
+            const QString panel = form->panelText(2);
             if (panelSeen.isEmpty() || panelSeen.last() != panel)
                 panelSeen.append(panel);
-            if (panelSeen.size() >= 3 && w->Reader->getBlockIndex() > 2000 && !escSent) {
+            if (panelSeen.size() >= 3 && w->reader()->blockIndex() > 2000 && !escSent) {
                 escSent = true;
-                escEnabled = form->StopSearch1->isEnabled();
+                escEnabled = form->controls().stopSearch->isEnabled();
                 QTest::keyClick(form, Qt::Key_Escape);
             }
         });
         MessageCatcher catcher;
         testsupport::activate(form);
         watch.start();
-        form->Buscardenuevo1Click();
+        form->findAgain();
         watch.stop();
 
         QVERIFY2(escSent, "the search ended before Esc was sent");
         QVERIFY(escEnabled);
         QVERIFY(catcher.messages().isEmpty());
-        QVERIFY(!w->Searching());
-        QVERIFY(!form->StopSearch1->isEnabled());
-        const qint64 block = w->Reader->getBlockIndex();
+        QVERIFY(!w->isSearching());
+        QVERIFY(!form->controls().stopSearch->isEnabled());
+        const qint64 block = w->reader()->blockIndex();
         QVERIFY2(block > 0 && block < last, qPrintable(QStringLiteral("block %1 of %2").arg(block).arg(last)));
-        QCOMPARE(form->PanelText(2), QString::number(block * 384));
+        QCOMPARE(form->panelText(2), QString::number(block * 384));
         QVERIFY2(panelSeen.size() >= 3, qPrintable(panelSeen.join(QLatin1Char(' '))));
-        QCOMPARE(form->ActiveMDIChild(), w);
+        QCOMPARE(form->activeViewer(), w);
 
         // The block reached is the one held; paging goes on from there.
         const QByteArray expected(384, '\0');
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->Reader->getBuffer()), 384), expected);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->reader()->data()), 384), expected);
         QTest::keyClick(form, Qt::Key_PageDown);
-        QCOMPARE(w->Reader->getBlockIndex(), block + 1);
-        QCOMPARE(form->PanelText(2), QString::number((block + 1) * 384));
+        QCOMPARE(w->reader()->blockIndex(), block + 1);
+        QCOMPARE(form->panelText(2), QString::number((block + 1) * 384));
 
         // Without a search Esc does nothing.
         QTest::keyClick(form, Qt::Key_Escape);
-        QCOMPARE(w->Reader->getBlockIndex(), block + 1);
+        QCOMPARE(w->reader()->blockIndex(), block + 1);
         QVERIFY(catcher.messages().isEmpty());
     }
 
@@ -268,7 +268,7 @@ private slots:
     }
 
     // The file list really gets its stand-in.
-    void fileListFace() { QCOMPARE(QFontInfo(form->lfichs->font()).family(), QStringLiteral("Liberation Sans")); }
+    void fileListFace() { QCOMPARE(QFontInfo(form->fileList()->font()).family(), QStringLiteral("Liberation Sans")); }
 };
 
 QTEST_MAIN(TestDesktop)

@@ -3,10 +3,10 @@
 // jumps to the block of the accepted position, on files beyond 4 GiB too.
 
 #include "TestSupport.h"
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "PageViews.h"
-#include "uPetLin.h"
+#include "GoToDialog.h"
 #include "Platform.h"
 
 #include <QApplication>
@@ -41,28 +41,28 @@ struct Outcome {
 void answerNext(const QString &text, Finish finish, Outcome &out)
 {
     testsupport::onNextModal([text, finish, &out](QWidget *w) {
-        auto *d = qobject_cast<TPetLin *>(w);
+        auto *d = qobject_cast<GoToDialog *>(w);
         if (!d)
             return;
         out.shown = true;
-        out.startedEmpty = d->Edit1->text().isEmpty();
-        out.editHadFocus = QApplication::focusWidget() == d->Edit1;
-        QTest::keyClicks(d->Edit1, text);
+        out.startedEmpty = d->edit()->text().isEmpty();
+        out.editHadFocus = QApplication::focusWidget() == d->edit();
+        QTest::keyClicks(d->edit(), text);
         const int before = platform::BeepCount();
-        testsupport::finishDialog(d, d->Edit1, d->BitBtn1, d->BitBtn2, finish);
+        testsupport::finishDialog(d, d->edit(), d->acceptButton(), d->cancelButton(), finish);
         out.beeps = platform::BeepCount() - before;
         out.stayedOpen = d->isVisible();
-        out.textAfter = d->Edit1->text();
+        out.textAfter = d->edit()->text();
         if (d->isVisible())
-            QTest::keyClick(d->Edit1, Qt::Key_Escape);
+            QTest::keyClick(d->edit(), Qt::Key_Escape);
     });
 }
 
 int64_t runDialog(int64_t maxPosition, const QString &text, Finish finish, Outcome &out)
 {
-    TPetLin dialog(nullptr, maxPosition);
+    GoToDialog dialog(nullptr, maxPosition);
     answerNext(text, finish, out);
-    return dialog.ShowModal();
+    return dialog.ask();
 }
 
 } // namespace
@@ -73,14 +73,14 @@ class TestGotoDialog : public QObject {
 
 private:
     Files files;
-    TMainForm *form = nullptr;
+    MainWindow *form = nullptr;
 
 private slots:
     void initTestCase() { testsupport::initApplication(); }
 
     void init()
     {
-        form = testsupport::newMainForm();
+        form = testsupport::newMainWindow();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
@@ -170,12 +170,12 @@ private slots:
 
     void texts()
     {
-        TPetLin dialog(nullptr, 10);
+        GoToDialog dialog(nullptr, 10);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Go to ..."));
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Please insert position to jump to:"));
-        QCOMPARE(dialog.BitBtn1->text(), QStringLiteral("Acept"));
-        QCOMPARE(dialog.BitBtn2->text(), QStringLiteral("Cancel"));
-        QCOMPARE(dialog.MaxPosition, int64_t(10));
+        QCOMPARE(dialog.label()->text(), QStringLiteral("Please insert position to jump to:"));
+        QCOMPARE(dialog.acceptButton()->text(), QStringLiteral("Acept"));
+        QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("Cancel"));
+        QCOMPARE(dialog.maxPosition(), int64_t(10));
     }
 
     void command_data()
@@ -207,9 +207,9 @@ private slots:
         QFETCH(Finish, finish);
         QFETCH(qint64, block);
         QFETCH(int, beeps);
-        TMDIChild *w = testsupport::openAndActivate(form, files.pattern("pattern", 2000));
+        ViewerWindow *w = testsupport::openAndActivate(form, files.pattern("pattern", 2000));
         testsupport::press(form, Qt::Key_PageDown);
-        QCOMPARE(w->Reader->getBlockIndex(), qint64(1));
+        QCOMPARE(w->reader()->blockIndex(), qint64(1));
 
         Outcome out;
         answerNext(typed, finish, out);
@@ -217,10 +217,10 @@ private slots:
         testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QVERIFY(out.shown);
         QCOMPARE(platform::BeepCount() - before, beeps);
-        QCOMPARE(PetLin, nullptr);
+        QVERIFY(form->findChildren<GoToDialog *>().isEmpty());
 
-        QCOMPARE(w->Reader->getBlockIndex(), block);
-        QCOMPARE(form->PanelText(2), QString::number(block * 384));
+        QCOMPARE(w->reader()->blockIndex(), block);
+        QCOMPARE(form->panelText(2), QString::number(block * 384));
         QByteArray expected;
         for (qint64 i = block * 384; i < qMin<qint64>(2000, block * 384 + 384); ++i)
             expected += patternByte(i);
@@ -230,44 +230,44 @@ private slots:
     // Each use starts empty; a jump in the text view stays in the text view.
     void secondUseAndTextView()
     {
-        TMDIChild *w = testsupport::openAndActivate(form, files.make("text", QByteArray(384, 'a') + QByteArray(384, 'b') + "the end"));
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("text", QByteArray(384, 'a') + QByteArray(384, 'b') + "the end"));
         testsupport::press(form, Qt::Key_T, Qt::ControlModifier);
-        QVERIFY(w->TextMode);
+        QVERIFY(w->isTextMode());
 
         Outcome first;
         answerNext(QStringLiteral("770"), Finish::Enter, first);
         testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
-        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
-        QVERIFY(w->TextMode);
-        QCOMPARE(w->TextMemo->text(), QStringLiteral("the end"));
+        QCOMPARE(w->reader()->blockIndex(), qint64(2));
+        QVERIFY(w->isTextMode());
+        QCOMPARE(w->textPage()->text(), QStringLiteral("the end"));
 
         Outcome second;
         answerNext(QStringLiteral("1"), Finish::Enter, second);
         testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QVERIFY(second.shown);
         QVERIFY(second.startedEmpty);
-        QCOMPARE(w->Reader->getBlockIndex(), qint64(0));
-        QCOMPARE(w->TextMemo->text(), QString(384, QLatin1Char('a')));
+        QCOMPARE(w->reader()->blockIndex(), qint64(0));
+        QCOMPARE(w->textPage()->text(), QString(384, QLatin1Char('a')));
     }
 
     // A window without a file: the dialog's limit is 0, so every number beeps.
     void windowWithoutFile()
     {
-        TMDIChild *w = testsupport::openAndActivate(form, files.path("missing"));
-        QVERIFY(w && !w->Reader);
+        ViewerWindow *w = testsupport::openAndActivate(form, files.path("missing"));
+        QVERIFY(w && !w->reader());
         Outcome out;
         answerNext(QStringLiteral("1"), Finish::Enter, out);
         testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QVERIFY(out.shown);
         QCOMPARE(out.beeps, 1);
         QVERIFY(out.stayedOpen);
-        QCOMPARE(form->MDIChildCount(), 1);
+        QCOMPARE(form->viewerCount(), 1);
     }
 
     // No viewer window: no dialog, no beep.
     void noViewer()
     {
-        QCOMPARE(form->MDIChildCount(), 0);
+        QCOMPARE(form->viewerCount(), 0);
         bool dialogSeen = false;
         bool checked = false;
         QTimer::singleShot(0, [&] {
@@ -279,7 +279,7 @@ private slots:
         });
         const int before = platform::BeepCount();
         testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
-        form->SpeedButton4Click();
+        form->goToPosition();
         QTRY_VERIFY(checked);
         QVERIFY(!dialogSeen);
         QCOMPARE(platform::BeepCount(), before);
@@ -301,20 +301,20 @@ private slots:
             QVERIFY(f.seek(size - 4));
             QVERIFY(f.write("TAIL") == 4);
         }
-        TMDIChild *w = testsupport::openAndActivate(form, path);
-        QCOMPARE(w->Reader->fileSize, size);
+        ViewerWindow *w = testsupport::openAndActivate(form, path);
+        QCOMPARE(w->reader()->fileSize(), size);
 
         Outcome out;
         answerNext(QStringLiteral("5000000000"), Finish::Enter, out);
         testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
-        QCOMPARE(w->Reader->getBlockIndex(), blockStart / 384);
-        QCOMPARE(form->PanelText(2), QStringLiteral("4999999872"));
+        QCOMPARE(w->reader()->blockIndex(), blockStart / 384);
+        QCOMPARE(form->panelText(2), QStringLiteral("4999999872"));
         QCOMPARE(testsupport::shownBytes(w).left(4), QByteArray("MARK"));
 
         answerNext(QString::number(size), Finish::Enter, out);
         testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
-        QCOMPARE(w->Reader->getBlockIndex(), size / 384);
-        QCOMPARE(form->PanelText(2), QString::number(size / 384 * 384));
+        QCOMPARE(w->reader()->blockIndex(), size / 384);
+        QCOMPARE(form->panelText(2), QString::number(size / 384 * 384));
         QVERIFY(testsupport::shownBytes(w).endsWith("TAIL"));
 
         Outcome past;
@@ -322,7 +322,7 @@ private slots:
         testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(past.beeps, 1);
         QVERIFY(past.stayedOpen);
-        QCOMPARE(w->Reader->getBlockIndex(), size / 384);
+        QCOMPARE(w->reader()->blockIndex(), size / 384);
     }
 };
 

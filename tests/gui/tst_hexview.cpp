@@ -3,8 +3,8 @@
 // text of each byte; and the sizes of the viewer and the main window.
 
 #include "TestSupport.h"
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "PageViews.h"
 
 #include <QFontInfo>
@@ -92,14 +92,14 @@ QImage referencePage(const QImage &like, const QColor &ink, const QByteArray &by
     return image;
 }
 
-QImage grabPage(const TMDIChild *w)
+QImage grabPage(const ViewerWindow *w)
 {
-    return w->HexImage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return w->hexPage()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QColor inkOf(const TMDIChild *w)
+QColor inkOf(const ViewerWindow *w)
 {
-    return w->HexImage->palette().color(QPalette::WindowText);
+    return w->hexPage()->palette().color(QPalette::WindowText);
 }
 
 // A rectangle in the page's logical pixels, in the image's own pixels.
@@ -126,7 +126,7 @@ class TestHexView : public QObject {
 
 private:
     Files files;
-    TMainForm *form = nullptr;
+    MainWindow *form = nullptr;
 
     QByteArray patternFile(qint64 size) { return files.pattern("p" + QByteArray::number(size), size); }
 
@@ -134,7 +134,7 @@ private slots:
     void initTestCase()
     {
         testsupport::initApplication();
-        form = testsupport::newMainForm();
+        form = testsupport::newMainWindow();
         QVERIFY(form);
         // Lets the tests give the main window sizes below its designed one.
         form->setMinimumSize(100, 100);
@@ -144,20 +144,20 @@ private slots:
 
     void cleanup()
     {
-        form->MDIArea()->closeAllSubWindows();
-        QTRY_VERIFY(form->findChildren<TMDIChild *>().isEmpty());
+        form->mdiArea()->closeAllSubWindows();
+        QTRY_VERIFY(form->findChildren<ViewerWindow *>().isEmpty());
     }
 
     // The page is drawn in Courier New 10 or a face with its metrics.
     void font()
     {
-        TMDIChild *w = form->OpenFile(patternFile(10));
-        const QFontInfo info(w->HexImage->font());
+        ViewerWindow *w = form->openFile(patternFile(10));
+        const QFontInfo info(w->hexPage()->font());
         QVERIFY2(QStringList({ "Courier New", "Liberation Mono", "Cousine" }).contains(info.family()),
             qPrintable(info.family()));
         QCOMPARE(info.pointSize(), 10);
         QVERIFY(info.fixedPitch());
-        const QFontMetrics fm(w->HexImage->font());
+        const QFontMetrics fm(w->hexPage()->font());
         // Courier New's advance is 0.6 em: 8 pixels at 10 points and 96 dpi.
         QCOMPARE(fm.horizontalAdvance(QStringLiteral("0")), qRound(0.6 * 10 * w->logicalDpiY() / 72.0));
         QCOMPARE(QFontInfo(pageFont()).family(), info.family());
@@ -186,14 +186,13 @@ private slots:
         QFETCH(qint64, block);
         QFETCH(int, count);
         QFETCH(int, lines);
-        TMDIChild *w = form->OpenFile(patternFile(size));
+        ViewerWindow *w = form->openFile(patternFile(size));
         for (qint64 n = 0; n < block; ++n)
-            QVERIFY(w->PageDown());
-        QCOMPARE(w->HexImage->lineCount(), lines);
-        QCOMPARE(w->HexLine, lines);
+            QVERIFY(w->pageDown());
+        QCOMPARE(w->hexPage()->lineCount(), lines);
 
         const QImage page = grabPage(w);
-        QCOMPARE(page.deviceIndependentSize().toSize(), w->HexImage->size());
+        QCOMPARE(page.deviceIndependentSize().toSize(), w->hexPage()->size());
         QByteArray bytes(count, '\0');
         for (int n = 0; n < count; ++n)
             bytes[n] = testsupport::patternByte(block * 384 + n);
@@ -245,7 +244,7 @@ private slots:
         QFETCH(int, byte);
         QFETCH(QByteArray, hex);
         QFETCH(QByteArray, character);
-        TMDIChild *w = form->OpenFile(files.make("byte" + hex, QByteArray(1, char(byte))));
+        ViewerWindow *w = form->openFile(files.make("byte" + hex, QByteArray(1, char(byte))));
         const QImage page = grabPage(w);
 
         QImage expected(page.size(), QImage::Format_RGB32);
@@ -296,7 +295,7 @@ private slots:
     // The viewer window fits one page and cannot be resized.
     void viewerWindowSize()
     {
-        TMDIChild *w = form->OpenFile(patternFile(1000));
+        ViewerWindow *w = form->openFile(patternFile(1000));
         QCOMPARE(w->size(), QSize(570, 420));
         QCOMPARE(w->minimumSize(), QSize(570, 420));
         QCOMPARE(w->maximumSize(), QSize(570, 420));
@@ -304,11 +303,11 @@ private slots:
         QCOMPARE(w->size(), QSize(570, 420));
         w->resize(300, 200);
         QCOMPARE(w->size(), QSize(570, 420));
-        QVERIFY(w->PageDown());
+        QVERIFY(w->pageDown());
         QCOMPARE(w->size(), QSize(570, 420));
         // The image fills the window's client area.
-        QVERIFY(w->HexImage->isVisible());
-        QCOMPARE(w->HexImage->size(), w->contentsRect().size());
+        QVERIFY(w->hexPage()->isVisible());
+        QCOMPARE(w->hexPage()->size(), w->contentsRect().size());
     }
 
     void mainWindowGrows_data()
@@ -335,26 +334,26 @@ private slots:
 
         form->resize(before);
         QCOMPARE(form->size(), before);
-        TMDIChild *w = form->OpenFile(name);
+        ViewerWindow *w = form->openFile(name);
         QCOMPARE(form->size(), after);
 
         // The user shrinks the main window again; the next page grows it back.
         form->resize(before);
         QCOMPARE(form->size(), before);
-        QVERIFY(w->PageDown());
+        QVERIFY(w->pageDown());
         QCOMPARE(form->size(), after);
 
         form->resize(before);
-        QVERIFY(w->PageUp());
+        QVERIFY(w->pageUp());
         QCOMPARE(form->size(), after);
 
         form->resize(before);
-        QVERIFY(w->JumpToPosition(999));
+        QVERIFY(w->goToPosition(999));
         QCOMPARE(form->size(), after);
 
         // A refused move draws no page and leaves the main window alone.
         form->resize(before);
-        QVERIFY(!w->PageDown());
+        QVERIFY(!w->pageDown());
         QCOMPARE(form->size(), before);
         QCOMPARE(w->size(), QSize(570, 420));
     }

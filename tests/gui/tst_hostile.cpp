@@ -5,8 +5,8 @@
 
 #include "TestSupport.h"
 #include "BlockReader.h"
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "PageViews.h"
 #include "Platform.h"
 
@@ -79,7 +79,7 @@ QString textOf(const QByteArray &bytes)
 }
 
 // The memo's own characters, with its line ends written as LF.
-QString memoText(TTextMemo *memo)
+QString memoText(TextPageView *memo)
 {
     memo->text(); // fills a deferred page
     QString s = memo->document()->toRawText();
@@ -140,11 +140,11 @@ private:
     Target prepare(const QString &kind);
 
     // The window of a name opened as the command line opens it: a new main
-    // window with the name in CommandLineFiles, opened when it is shown.
-    static TMainForm *openFromCommandLine(const Target &t)
+    // window started with the name, opened when it is shown.
+    static MainWindow *openFromCommandLine(const Target &t)
     {
-        CommandLineFiles = {t.name.toStdString()};
-        auto *form = new TMainForm;
+        auto *form = new MainWindow;
+        form->startWith({t.name.toStdString()});
         if (t.squeezeOpen) {
             DescriptorSqueeze squeeze;
             form->show();
@@ -154,108 +154,108 @@ private:
         return form;
     }
 
-    static TMainForm *openWithOpenFile(const Target &t)
+    static MainWindow *openWithOpenFile(const Target &t)
     {
-        TMainForm *form = testsupport::newMainForm();
+        MainWindow *form = testsupport::newMainWindow();
         if (t.squeezeOpen) {
             DescriptorSqueeze squeeze;
-            form->OpenFile(t.name);
+            form->openFile(t.name);
         } else {
-            form->OpenFile(t.name);
+            form->openFile(t.name);
         }
         return form;
     }
 
     // The page shown is the file's block at the window's offset.
-    static void verifyPage(TMDIChild *w, const Target &t)
+    static void verifyPage(ViewerWindow *w, const Target &t)
     {
-        const qint64 offset = w->BlockOffset();
+        const qint64 offset = w->blockOffset();
         QCOMPARE(offset % Block, qint64(0));
         QVERIFY(offset <= t.size);
         const QByteArray expected = t.expect == Expect::Shown ? fileBytes(t, offset) : QByteArray();
-        QCOMPARE(w->Reader->bytesRead, int(expected.size()));
-        if (w->TextMode) {
-            QVERIFY(w->TextMemo);
-            QVERIFY(!w->HexImage);
-            QCOMPARE(memoText(w->TextMemo), textOf(expected));
+        QCOMPARE(w->reader()->bytesRead(), int(expected.size()));
+        if (w->isTextMode()) {
+            QVERIFY(w->textPage());
+            QVERIFY(!w->hexPage());
+            QCOMPARE(memoText(w->textPage()), textOf(expected));
         } else {
-            QVERIFY(w->HexImage);
-            QVERIFY(!w->TextMemo);
+            QVERIFY(w->hexPage());
+            QVERIFY(!w->textPage());
             QCOMPARE(testsupport::shownBytes(w), expected);
         }
     }
 
     // Pages down to the last block and up to block 0, jumping near each end
     // first when the file is long.
-    static void pageToBothEnds(TMDIChild *w, const Target &t)
+    static void pageToBothEnds(ViewerWindow *w, const Target &t)
     {
         const qint64 last = t.size / Block;
         if (last > 8) {
-            w->JumpToPosition((last - 3) * Block);
+            w->goToPosition((last - 3) * Block);
             verifyPage(w, t);
-            QCOMPARE(w->BlockOffset(), (last - 3) * Block);
+            QCOMPARE(w->blockOffset(), (last - 3) * Block);
         }
-        for (int steps = 0; w->PageDown(); ++steps) {
+        for (int steps = 0; w->pageDown(); ++steps) {
             QVERIFY(steps < 8);
             verifyPage(w, t);
         }
-        QCOMPARE(w->BlockOffset(), last * Block);
+        QCOMPARE(w->blockOffset(), last * Block);
         const QByteArray before = testsupport::shownBytes(w);
-        QVERIFY(!w->PageDown());
+        QVERIFY(!w->pageDown());
         QCOMPARE(testsupport::shownBytes(w), before);
 
         if (last > 8) {
-            w->JumpToPosition(3 * Block);
+            w->goToPosition(3 * Block);
             verifyPage(w, t);
         }
-        for (int steps = 0; w->PageUp(); ++steps) {
+        for (int steps = 0; w->pageUp(); ++steps) {
             QVERIFY(steps < 8);
             verifyPage(w, t);
         }
-        QCOMPARE(w->BlockOffset(), qint64(0));
-        QVERIFY(!w->PageUp());
+        QCOMPARE(w->blockOffset(), qint64(0));
+        QVERIFY(!w->pageUp());
     }
 
-    static void jumpAround(TMDIChild *w, const Target &t)
+    static void jumpAround(ViewerWindow *w, const Target &t)
     {
         std::vector<qint64> positions = {0, 383, 384, t.size / 2, t.size - 1, t.size};
         positions.insert(positions.end(), t.jumps.begin(), t.jumps.end());
         for (qint64 p : positions) {
             if (p < 0 || p > t.size)
                 continue;
-            w->JumpToPosition(p);
-            QCOMPARE(w->BlockOffset(), p / Block * Block);
+            w->goToPosition(p);
+            QCOMPARE(w->blockOffset(), p / Block * Block);
             verifyPage(w, t);
         }
         // Past the end: refused, the page stays.
         const QByteArray before = testsupport::shownBytes(w);
-        const qint64 offset = w->BlockOffset();
-        QVERIFY(!w->JumpToPosition(t.size + Block));
-        QVERIFY(!w->JumpToPosition(std::numeric_limits<int64_t>::max()));
-        QCOMPARE(w->BlockOffset(), offset);
+        const qint64 offset = w->blockOffset();
+        QVERIFY(!w->goToPosition(t.size + Block));
+        QVERIFY(!w->goToPosition(std::numeric_limits<int64_t>::max()));
+        QCOMPARE(w->blockOffset(), offset);
         QCOMPARE(testsupport::shownBytes(w), before);
     }
 
-    static void switchViews(TMDIChild *w, const Target &t)
+    static void switchViews(ViewerWindow *w, const Target &t)
     {
-        w->SetTextMode(true);
+        w->setTextMode(true);
         verifyPage(w, t);
-        if (w->PageDown())
+        if (w->pageDown())
             verifyPage(w, t);
-        w->JumpToPosition(t.size);
+        w->goToPosition(t.size);
         verifyPage(w, t);
-        w->JumpToPosition(0);
+        w->goToPosition(0);
         verifyPage(w, t);
-        w->SetTextMode(false);
+        w->setTextMode(false);
         verifyPage(w, t);
     }
 
     // The search reports the first occurrence at or after the start of the
     // current block, found in the blocks as the reader reads them now.
-    static void search(TMDIChild *w, const Target &t)
+    static void search(ViewerWindow *w, const Target &t)
     {
-        w->JumpToPosition(t.searchFrom);
-        const qint64 start = w->BlockOffset();
+        w->goToPosition(t.searchFrom);
+        const qint64 start = w->blockOffset();
         const qint64 last = t.size / Block;
         QByteArray bytes;
         if (t.expect == Expect::Shown)
@@ -265,31 +265,31 @@ private:
         const qint64 found = t.needle.isEmpty() || at == bytes.end() ? -1 : start + (at - bytes.begin());
 
         MessageCatcher catcher;
-        w->FindText(t.needle);
+        w->find(t.needle);
         const QString expected = found < 0 ? QStringLiteral("Not found") : QStringLiteral("Found at: %1").arg(found);
         QCOMPARE(catcher.messages(), QStringList{expected});
-        QCOMPARE(w->BlockOffset(), found < 0 ? last * Block : found / Block * Block);
+        QCOMPARE(w->blockOffset(), found < 0 ? last * Block : found / Block * Block);
         verifyPage(w, t);
     }
 
-    static void verifyEmptyWindow(TMainForm *form, TMDIChild *w)
+    static void verifyEmptyWindow(MainWindow *form, ViewerWindow *w)
     {
-        QCOMPARE(w->Caption(), QByteArray("MDI Child"));
-        QVERIFY(!w->Reader);
-        QVERIFY(!w->PageDown());
-        QVERIFY(!w->PageUp());
-        QVERIFY(!w->JumpToPosition(0));
-        QVERIFY(!w->JumpToPosition(384));
-        QCOMPARE(w->BlockOffset(), qint64(0));
-        w->SetTextMode(true);
-        QVERIFY(!w->HexImage && !w->TextMemo);
-        w->SetTextMode(false);
+        QCOMPARE(w->caption(), QByteArray("MDI Child"));
+        QVERIFY(!w->reader());
+        QVERIFY(!w->pageDown());
+        QVERIFY(!w->pageUp());
+        QVERIFY(!w->goToPosition(0));
+        QVERIFY(!w->goToPosition(384));
+        QCOMPARE(w->blockOffset(), qint64(0));
+        w->setTextMode(true);
+        QVERIFY(!w->hexPage() && !w->textPage());
+        w->setTextMode(false);
         MessageCatcher catcher;
-        w->FindText("x");
+        w->find("x");
         QVERIFY(catcher.messages().isEmpty());
-        QCOMPARE(form->PanelText(1), QString());
-        QCOMPARE(form->PanelText(3), QStringLiteral("0"));
-        QCOMPARE(form->lfichs->itemData(0).toByteArray(), QByteArray("MDI Child"));
+        QCOMPARE(form->panelText(1), QString());
+        QCOMPARE(form->panelText(3), QStringLiteral("0"));
+        QCOMPARE(form->fileList()->itemData(0).toByteArray(), QByteArray("MDI Child"));
     }
 
 private slots:
@@ -297,7 +297,7 @@ private slots:
     {
         testsupport::initApplication();
         // Fonts and glyphs loaded once, before any case squeezes descriptors.
-        delete testsupport::newMainForm();
+        delete testsupport::newMainWindow();
     }
 
     void cleanupTestCase()
@@ -333,23 +333,23 @@ private slots:
         QVERIFY(!t.name.isEmpty());
         const int descriptors = testsupport::openDescriptors();
 
-        TMainForm *form = commandLine ? openFromCommandLine(t) : openWithOpenFile(t);
-        QVERIFY(CommandLineFiles.empty());
-        QCOMPARE(form->MDIChildCount(), 1);
-        TMDIChild *w = form->ActiveMDIChild();
+        MainWindow *form = commandLine ? openFromCommandLine(t) : openWithOpenFile(t);
+        QCOMPARE(form->pendingFileCount(), 0);
+        QCOMPARE(form->viewerCount(), 1);
+        ViewerWindow *w = form->activeViewer();
         QVERIFY(w);
 
         if (t.expect == Expect::NoFile) {
             verifyEmptyWindow(form, w);
         } else {
-            QCOMPARE(w->Caption(), t.name);
-            QCOMPARE(form->lfichs->itemData(0).toByteArray(), platform::ExtractFileName(t.name));
-            QVERIFY(w->Reader);
-            QCOMPARE(w->Reader->notOpen(), t.expect == Expect::NotOpen);
-            QCOMPARE(w->Reader->fileSize, t.size);
-            QCOMPARE(form->PanelText(1), platform::DisplayName(t.name));
-            QCOMPARE(form->PanelText(3), QString::number(t.size));
-            QCOMPARE(w->BlockOffset(), qint64(0));
+            QCOMPARE(w->caption(), t.name);
+            QCOMPARE(form->fileList()->itemData(0).toByteArray(), platform::ExtractFileName(t.name));
+            QVERIFY(w->reader());
+            QCOMPARE(!w->reader()->isOpen(), t.expect == Expect::NotOpen);
+            QCOMPARE(w->reader()->fileSize(), t.size);
+            QCOMPARE(form->panelText(1), platform::DisplayName(t.name));
+            QCOMPARE(form->panelText(3), QString::number(t.size));
+            QCOMPARE(w->blockOffset(), qint64(0));
             verifyPage(w, t);
             if (t.afterOpen)
                 t.afterOpen();
@@ -359,8 +359,8 @@ private slots:
             search(w, t);
             // A second reader on the name refuses what the window refused.
             if (t.expect == Expect::Shown) {
-                fileRead again(t.name.toStdString());
-                QVERIFY(again.notOpen() == (::access(t.name.constData(), F_OK) != 0));
+                BlockReader again(t.name.toStdString());
+                QVERIFY(!again.isOpen() == (::access(t.name.constData(), F_OK) != 0));
             }
         }
 
@@ -393,11 +393,11 @@ private slots:
         }
         const int descriptors = testsupport::openDescriptors();
         {
-            fileRead r(name.toStdString());
-            QVERIFY(r.notOpen());
-            QCOMPARE(r.fileSize, qint64(0));
+            BlockReader r(name.toStdString());
+            QVERIFY(!r.isOpen());
+            QCOMPARE(r.fileSize(), qint64(0));
             QVERIFY(!r.goToBlock(0));
-            QCOMPARE(r.bytesRead, 0);
+            QCOMPARE(r.bytesRead(), 0);
         }
         QCOMPARE(testsupport::openDescriptors(), descriptors);
     }
@@ -414,13 +414,13 @@ private slots:
         QVERIFY(pid >= 0);
         if (pid == 0) {
             ::alarm(20);
-            fileRead r(name);
-            if (r.notOpen())
+            BlockReader r(name);
+            if (!r.isOpen())
                 ::_exit(2);
             // Drains what is there; once it is drained a read must come back empty.
             for (int i = 0; i < 100000; ++i) {
                 r.goToBlock(0);
-                if (r.bytesRead == 0)
+                if (r.bytesRead() == 0)
                     ::_exit(0);
             }
             ::_exit(3);

@@ -3,11 +3,11 @@
 // Window menu's commands; and start-up with and without names.
 
 #include "TestSupport.h"
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "PageViews.h"
 #include "StatusPanels.h"
-#include "about.h"
+#include "AboutBox.h"
 #include "Platform.h"
 
 #include <QAbstractItemView>
@@ -32,28 +32,28 @@ using testsupport::Files;
 
 namespace {
 
-QByteArrayList listNames(const TMainForm *form)
+QByteArrayList listNames(const MainWindow *form)
 {
     QByteArrayList names;
-    for (int i = 0; i < form->lfichs->count(); ++i)
-        names.append(form->lfichs->itemData(i).toByteArray());
+    for (int i = 0; i < form->fileList()->count(); ++i)
+        names.append(form->fileList()->itemData(i).toByteArray());
     return names;
 }
 
-QByteArrayList tabNames(const TMainForm *form)
+QByteArrayList tabNames(const MainWindow *form)
 {
     QByteArrayList names;
-    for (int i = 0; i < form->tabs->count(); ++i)
-        names.append(form->tabs->tabData(i).toByteArray());
+    for (int i = 0; i < form->fileTabs()->count(); ++i)
+        names.append(form->fileTabs()->tabData(i).toByteArray());
     return names;
 }
 
 // Entry names of the viewer windows, most recently focused first.
-QByteArrayList windowNames(const TMainForm *form)
+QByteArrayList windowNames(const MainWindow *form)
 {
     QByteArrayList names;
-    for (int i = 0; i < form->MDIChildCount(); ++i)
-        names.append(platform::ExtractFileName(form->MDIChildren(i)->Caption()));
+    for (int i = 0; i < form->viewerCount(); ++i)
+        names.append(platform::ExtractFileName(form->viewer(i)->caption()));
     return names;
 }
 
@@ -64,11 +64,11 @@ public:
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<AboutBox *>(QApplication::activeModalWidget());
             if (box && box->isVisible()) {
                 ++shown;
-                mainWindowVisible = MainForm && MainForm->isVisible();
-                box->OKButton->click();
+                mainWindowVisible = box->parentWidget() && box->parentWidget()->isVisible();
+                box->okButton()->click();
             }
         });
         m_timer.start();
@@ -88,7 +88,7 @@ class TestMainWindow : public QObject {
 private:
     Files files;
     QByteArray a, b, c, text;
-    TMainForm *form = nullptr;
+    MainWindow *form = nullptr;
 
     // Opens name through the Open dialog, with Ctrl+O or Ctrl+F3.
     void openWithDialog(const QByteArray &name, bool f3 = false)
@@ -130,57 +130,57 @@ private:
         QCOMPARE(listNames(form), expected);
         QCOMPARE(tabNames(form), expected);
         for (int i = 0; i < expected.size(); ++i) {
-            QCOMPARE(form->lfichs->itemText(i), platform::DisplayName(expected.at(i)));
-            QCOMPARE(form->tabs->tabText(i), platform::DisplayName(expected.at(i)));
+            QCOMPARE(form->fileList()->itemText(i), platform::DisplayName(expected.at(i)));
+            QCOMPARE(form->fileTabs()->tabText(i), platform::DisplayName(expected.at(i)));
         }
-        QCOMPARE(form->lfichs->currentIndex(), expected.isEmpty() ? -1 : selected);
-        QCOMPARE(form->tabs->currentIndex(), expected.isEmpty() ? -1 : selected);
+        QCOMPARE(form->fileList()->currentIndex(), expected.isEmpty() ? -1 : selected);
+        QCOMPARE(form->fileTabs()->currentIndex(), expected.isEmpty() ? -1 : selected);
         if (expected.isEmpty())
-            QCOMPARE(form->lfichs->currentText(), QString());
+            QCOMPARE(form->fileList()->currentText(), QString());
     }
 
     void checkStatus(const QString &name, const QString &offset, const QString &size)
     {
-        QCOMPARE(form->PanelText(1), name);
-        QCOMPARE(form->PanelText(2), offset);
-        QCOMPARE(form->PanelText(3), size);
+        QCOMPARE(form->panelText(1), name);
+        QCOMPARE(form->panelText(2), offset);
+        QCOMPARE(form->panelText(3), size);
     }
 
     // The file commands and the controls that follow them.
     void checkFileCommands(bool on)
     {
-        for (QAction *action : {form->Buscar1, form->Buscardenuevo1, form->Atrs1, form->Adelante1, form->Ira1,
-                                form->Cerrartodo1})
+        for (QAction *action : {form->controls().find, form->controls().findAgain, form->controls().pageUp, form->controls().pageDown, form->controls().goTo,
+                                form->controls().closeAll})
             QVERIFY2(action->isEnabled() == on, qPrintable(action->objectName()));
-        for (QWidget *w : std::initializer_list<QWidget *>{form->SpeedButton1, form->SpeedButton2, form->SpeedButton4,
-                                                           form->SpeedButton5, form->SpeedButton6, form->lfichs,
-                                                           form->tabs})
+        for (QWidget *w : std::initializer_list<QWidget *>{form->controls().pageDownButton, form->controls().pageUpButton, form->controls().goToButton,
+                                                           form->controls().toggleViewButton, form->controls().findButton, form->fileList(),
+                                                           form->fileTabs()})
             QVERIFY2(w->isEnabled() == on, qPrintable(w->objectName()));
-        QVERIFY(form->Astext1->isEnabled());
-        QVERIFY(form->FileOpen1->isEnabled());
-        QVERIFY(form->HelpAbout1->isEnabled());
-        QVERIFY(form->FileExit1->isEnabled());
+        QVERIFY(form->controls().toggleView->isEnabled());
+        QVERIFY(form->controls().open->isEnabled());
+        QVERIFY(form->controls().about->isEnabled());
+        QVERIFY(form->controls().exit->isEnabled());
     }
 
     void checkWindowCommands(bool on)
     {
-        for (QAction *action : {form->WindowCascade1, form->WindowTileHorizontal1, form->WindowTileVertical1,
-                                form->WindowMinimizeAll1, form->WindowArrangeAll1, form->FileClose1})
+        for (QAction *action : {form->controls().cascade, form->controls().tileHorizontal, form->controls().tileVertical,
+                                form->controls().minimizeAll, form->controls().arrangeAll, form->controls().close})
             QVERIFY2(action->isEnabled() == on, qPrintable(action->objectName()));
-        for (QWidget *w : std::initializer_list<QWidget *>{form->ToolButton8, form->ToolButton10, form->ToolButton11})
+        for (QWidget *w : std::initializer_list<QWidget *>{form->controls().cascadeButton, form->controls().tileHorizontalButton, form->controls().tileVerticalButton})
             QVERIFY2(w->isEnabled() == on, qPrintable(w->objectName()));
     }
 
     void clickTab(int i)
     {
-        QTest::mouseClick(form->tabs, Qt::LeftButton, {}, form->tabs->tabRect(i).center());
+        QTest::mouseClick(form->fileTabs(), Qt::LeftButton, {}, form->fileTabs()->tabRect(i).center());
     }
 
     // Chooses item i of the file list in its open list, as the user does.
     void chooseInList(int i)
     {
-        form->lfichs->showPopup();
-        QAbstractItemView *view = form->lfichs->view();
+        form->fileList()->showPopup();
+        QAbstractItemView *view = form->fileList()->view();
         QTRY_VERIFY(view->isVisible());
         const QRect r = view->visualRect(view->model()->index(i, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
@@ -221,7 +221,7 @@ private slots:
 
     void init()
     {
-        form = testsupport::newMainForm();
+        form = testsupport::newMainWindow();
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
@@ -242,29 +242,29 @@ private slots:
         checkStatus(QString(), QString(), QString());
 
         openWithDialog(a);
-        QCOMPARE(form->MDIChildCount(), 1);
-        TMDIChild *first = form->ActiveMDIChild();
-        QVERIFY(first && first->Reader);
-        QCOMPARE(QByteArray::fromStdString(first->Reader->fileName), a);
-        QCOMPARE(first->Caption(), a);
+        QCOMPARE(form->viewerCount(), 1);
+        ViewerWindow *first = form->activeViewer();
+        QVERIFY(first && first->reader());
+        QCOMPARE(QByteArray::fromStdString(first->reader()->fileName()), a);
+        QCOMPARE(first->caption(), a);
         checkLists({"a.bin"});
         checkStatus(QString::fromUtf8(a), "0", "1000");
 
         openWithDialog(b, true);
-        TMDIChild *second = form->ActiveMDIChild();
+        ViewerWindow *second = form->activeViewer();
         QVERIFY(second != first);
         checkLists({"b.bin", "a.bin"});
         checkStatus(QString::fromUtf8(b), "0", "500");
 
         openWithDialog(a);
-        TMDIChild *third = form->ActiveMDIChild();
+        ViewerWindow *third = form->activeViewer();
         checkLists({"a.bin", "b.bin", "a.bin"});
         QCOMPARE(windowNames(form), QByteArrayList({"a.bin", "b.bin", "a.bin"}));
 
         openWithDialog(files.path("missing.bin"));
-        TMDIChild *missing = form->ActiveMDIChild();
-        QVERIFY(!missing->Reader);
-        QCOMPARE(missing->Caption(), QByteArray("MDI Child"));
+        ViewerWindow *missing = form->activeViewer();
+        QVERIFY(!missing->reader());
+        QCOMPARE(missing->caption(), QByteArray("MDI Child"));
         QCOMPARE(missing->windowTitle(), QStringLiteral("MDI Child"));
         checkLists({"MDI Child", "a.bin", "b.bin", "a.bin"});
         checkStatus(QString(), "0", "0");
@@ -273,7 +273,7 @@ private slots:
         // Choose b.bin in the list: its window comes to the front, both
         // controls select it, the status bar follows; nothing is rebuilt.
         chooseInList(2);
-        QCOMPARE(form->ActiveMDIChild(), second);
+        QCOMPARE(form->activeViewer(), second);
         checkLists({"MDI Child", "a.bin", "b.bin", "a.bin"}, 2);
         checkStatus(QString::fromUtf8(b), "0", "500");
         QTest::keyClick(form, Qt::Key_PageDown);
@@ -284,19 +284,19 @@ private slots:
         // Click the second tab, a.bin: of the two windows of that name the
         // one focused most recently comes to the front.
         clickTab(1);
-        QCOMPARE(form->ActiveMDIChild(), third);
+        QCOMPARE(form->activeViewer(), third);
         checkLists({"MDI Child", "a.bin", "b.bin", "a.bin"}, 1);
         checkStatus(QString::fromUtf8(a), "0", "1000");
 
         // The other a.bin entry brings the same window and selects the first
         // entry of that name.
         chooseInList(3);
-        QCOMPARE(form->ActiveMDIChild(), third);
+        QCOMPARE(form->activeViewer(), third);
         checkLists({"MDI Child", "a.bin", "b.bin", "a.bin"}, 1);
 
         // The missing file's tab.
         clickTab(0);
-        QCOMPARE(form->ActiveMDIChild(), missing);
+        QCOMPARE(form->activeViewer(), missing);
         checkLists({"MDI Child", "a.bin", "b.bin", "a.bin"}, 0);
         checkStatus(QString(), "0", "0");
         QCOMPARE(windowNames(form), QByteArrayList({"MDI Child", "a.bin", "b.bin", "a.bin"}));
@@ -304,30 +304,30 @@ private slots:
         // Close the second a.bin window: one a.bin entry goes; the window
         // focused before it becomes active and selects its own entry.
         clickTab(1);
-        QCOMPARE(form->ActiveMDIChild(), third);
-        QPointer<TMDIChild> closed(third);
-        form->FileClose1->trigger();
+        QCOMPARE(form->activeViewer(), third);
+        QPointer<ViewerWindow> closed(third);
+        form->controls().close->trigger();
         QTRY_VERIFY(!closed);
-        QCOMPARE(form->MDIChildCount(), 3);
-        QCOMPARE(form->ActiveMDIChild(), missing);
+        QCOMPARE(form->viewerCount(), 3);
+        QCOMPARE(form->activeViewer(), missing);
         checkLists({"MDI Child", "b.bin", "a.bin"}, 0);
         checkStatus(QString(), "0", "0");
         checkFileCommands(true);
         checkWindowCommands(true);
 
         clickTab(2);
-        QCOMPARE(form->ActiveMDIChild(), first);
+        QCOMPARE(form->activeViewer(), first);
         checkStatus(QString::fromUtf8(a), "0", "1000");
 
         // Close All: nothing left, every file command off, the lists empty.
-        form->Cerrartodo1->trigger();
-        QTRY_COMPARE(form->MDIArea()->subWindowList().size(), 0);
-        QCOMPARE(form->MDIChildCount(), 0);
+        form->controls().closeAll->trigger();
+        QTRY_COMPARE(form->mdiArea()->subWindowList().size(), 0);
+        QCOMPARE(form->viewerCount(), 0);
         checkLists({});
         checkFileCommands(false);
         checkWindowCommands(false);
         checkStatus(QString(), QString(), QString());
-        QCOMPARE(form->lfichs->currentText(), QString());
+        QCOMPARE(form->fileList()->currentText(), QString());
     }
 
     // Closing one of two windows leaves the commands on; closing the last
@@ -340,23 +340,23 @@ private slots:
         QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier); // enabled, does nothing
         QTest::keyClick(form, Qt::Key_PageDown);
         QCOMPARE(platform::BeepCount(), beeps);
-        QCOMPARE(form->MDIChildCount(), 0);
+        QCOMPARE(form->viewerCount(), 0);
 
-        TMDIChild *wa = form->OpenFile(a);
-        QPointer<TMDIChild> wb = form->OpenFile(b);
+        ViewerWindow *wa = form->openFile(a);
+        QPointer<ViewerWindow> wb = form->openFile(b);
         checkFileCommands(true);
         checkWindowCommands(true);
-        form->FileClose1->trigger();
+        form->controls().close->trigger();
         QTRY_VERIFY(!wb);
-        QCOMPARE(form->ActiveMDIChild(), wa);
+        QCOMPARE(form->activeViewer(), wa);
         checkFileCommands(true);
         checkLists({"a.bin"});
         checkStatus(QString::fromUtf8(a), "0", "1000");
 
         QTest::keyClick(form, Qt::Key_PageDown);
         checkStatus(QString::fromUtf8(a), "384", "1000");
-        QPointer<TMDIChild> last(wa);
-        form->FileClose1->trigger();
+        QPointer<ViewerWindow> last(wa);
+        form->controls().close->trigger();
         QTRY_VERIFY(!last);
         checkFileCommands(false);
         checkWindowCommands(false);
@@ -375,31 +375,31 @@ private slots:
     {
         const QByteArray upper = files.make("Same.bin", "upper");
         const QByteArray lower = files.make("same.bin", "lower case");
-        TMDIChild *u = form->OpenFile(upper);
-        TMDIChild *l = form->OpenFile(lower);
+        ViewerWindow *u = form->openFile(upper);
+        ViewerWindow *l = form->openFile(lower);
         checkLists({"same.bin", "Same.bin"});
         clickTab(1);
-        QCOMPARE(form->ActiveMDIChild(), u);
-        QCOMPARE(form->lfichs->currentIndex(), 1);
+        QCOMPARE(form->activeViewer(), u);
+        QCOMPARE(form->fileList()->currentIndex(), 1);
         clickTab(0);
-        QCOMPARE(form->ActiveMDIChild(), l);
-        QCOMPARE(form->lfichs->currentIndex(), 0);
+        QCOMPARE(form->activeViewer(), l);
+        QCOMPARE(form->fileList()->currentIndex(), 0);
         checkStatus(QString::fromUtf8(lower), "0", "10");
 
         // A name typed into the list's text field matches only in its case.
-        form->lfichs->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->lfichs));
-        form->lfichs->lineEdit()->selectAll();
-        QTest::keyClicks(form->lfichs, QStringLiteral("SAME.BIN"));
-        QCOMPARE(form->lfichs->currentText(), QStringLiteral("SAME.BIN"));
-        QTest::keyClick(form->lfichs, Qt::Key_Return);
-        form->tabs->setFocus(); // leaving the field ends the editing
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->tabs));
-        QCOMPARE(form->ActiveMDIChild(), l);
-        QCOMPARE(form->lfichs->currentIndex(), 0);
+        form->fileList()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->fileList()));
+        form->fileList()->lineEdit()->selectAll();
+        QTest::keyClicks(form->fileList(), QStringLiteral("SAME.BIN"));
+        QCOMPARE(form->fileList()->currentText(), QStringLiteral("SAME.BIN"));
+        QTest::keyClick(form->fileList(), Qt::Key_Return);
+        form->fileTabs()->setFocus(); // leaving the field ends the editing
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->fileTabs()));
+        QCOMPARE(form->activeViewer(), l);
+        QCOMPARE(form->fileList()->currentIndex(), 0);
 
-        QPointer<TMDIChild> gone(l);
-        form->FileClose1->trigger();
+        QPointer<ViewerWindow> gone(l);
+        form->controls().close->trigger();
         QTRY_VERIFY(!gone);
         QCOMPARE(listNames(form), QByteArrayList{"Same.bin"});
         QCOMPARE(tabNames(form), QByteArrayList{"Same.bin"});
@@ -410,21 +410,21 @@ private slots:
     // windows and the status bar is refreshed.
     void doubleClickWithNothingSelectedRebuilds()
     {
-        TMDIChild *wa = form->OpenFile(a);
-        form->OpenFile(b);
+        ViewerWindow *wa = form->openFile(a);
+        form->openFile(b);
         checkLists({"b.bin", "a.bin"});
         clickTab(1); // a.bin to the front; the lists keep their order
-        QCOMPARE(form->ActiveMDIChild(), wa);
+        QCOMPARE(form->activeViewer(), wa);
         checkLists({"b.bin", "a.bin"}, 1);
-        form->StatusBar->setPanelText(1, QStringLiteral("stale"));
+        form->statusPanels()->setPanelText(1, QStringLiteral("stale"));
 
-        form->lfichs->setCurrentIndex(-1);
-        QCOMPARE(form->lfichs->currentIndex(), -1);
-        QTest::mouseDClick(form->lfichs->lineEdit(), Qt::LeftButton);
-        QCOMPARE(form->ActiveMDIChild(), wa);
+        form->fileList()->setCurrentIndex(-1);
+        QCOMPARE(form->fileList()->currentIndex(), -1);
+        QTest::mouseDClick(form->fileList()->lineEdit(), Qt::LeftButton);
+        QCOMPARE(form->activeViewer(), wa);
         QCOMPARE(listNames(form), QByteArrayList({"a.bin", "b.bin"}));
         QCOMPARE(tabNames(form), QByteArrayList({"a.bin", "b.bin"}));
-        QCOMPARE(form->lfichs->currentIndex(), 0);
+        QCOMPARE(form->fileList()->currentIndex(), 0);
         checkStatus(QString::fromUtf8(a), "0", "1000");
     }
 
@@ -443,36 +443,36 @@ private slots:
     void pagingKeysWhateverHasTheFocus()
     {
         QFETCH(QString, focus);
-        form->OpenFile(a);
+        form->openFile(a);
         openWithDialog(text);
-        TMDIChild *v = form->ActiveMDIChild();
+        ViewerWindow *v = form->activeViewer();
         QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
-        QVERIFY(v->TextMode);
-        QVERIFY(v->TextMemo);
-        QWidget *target = focus == "tabs" ? static_cast<QWidget *>(form->tabs)
-            : focus == "file list"        ? static_cast<QWidget *>(form->lfichs)
-                                          : static_cast<QWidget *>(v->TextMemo);
+        QVERIFY(v->isTextMode());
+        QVERIFY(v->textPage());
+        QWidget *target = focus == "tabs" ? static_cast<QWidget *>(form->fileTabs())
+            : focus == "file list"        ? static_cast<QWidget *>(form->fileList())
+                                          : static_cast<QWidget *>(v->textPage());
         target->setFocus();
         QTRY_VERIFY(QApplication::focusWidget() == target || QApplication::focusWidget() == target->focusProxy());
         QWidget *focused = QApplication::focusWidget();
-        const QString block0 = v->TextMemo->text();
+        const QString block0 = v->textPage()->text();
 
         QTest::keyClick(focused, Qt::Key_PageDown);
-        QCOMPARE(v->Reader->getBlockIndex(), 1);
-        checkStatus(QString::fromUtf8(text), "384", QString::number(v->Reader->fileSize));
-        QVERIFY(v->TextMemo->text() != block0);
-        QCOMPARE(v->TextMemo->verticalScrollBar()->value(), 0);
+        QCOMPARE(v->reader()->blockIndex(), 1);
+        checkStatus(QString::fromUtf8(text), "384", QString::number(v->reader()->fileSize()));
+        QVERIFY(v->textPage()->text() != block0);
+        QCOMPARE(v->textPage()->verticalScrollBar()->value(), 0);
         QTest::keyClick(focused, Qt::Key_PageDown);
-        QCOMPARE(v->Reader->getBlockIndex(), 2);
+        QCOMPARE(v->reader()->blockIndex(), 2);
         QTest::keyClick(focused, Qt::Key_PageUp);
-        QCOMPARE(v->Reader->getBlockIndex(), 1);
-        checkStatus(QString::fromUtf8(text), "384", QString::number(v->Reader->fileSize));
+        QCOMPARE(v->reader()->blockIndex(), 1);
+        checkStatus(QString::fromUtf8(text), "384", QString::number(v->reader()->fileSize()));
         QTest::keyClick(focused, Qt::Key_PageUp);
         QTest::keyClick(focused, Qt::Key_PageUp); // refused at block 0
-        QCOMPARE(v->Reader->getBlockIndex(), 0);
-        QCOMPARE(v->TextMemo->text(), block0);
+        QCOMPARE(v->reader()->blockIndex(), 0);
+        QCOMPARE(v->textPage()->text(), block0);
         QCOMPARE(QApplication::focusWidget(), focused);
-        QCOMPARE(form->ActiveMDIChild(), v);
+        QCOMPARE(form->activeViewer(), v);
         checkLists({"lines.txt", "a.bin"});
     }
 
@@ -481,45 +481,45 @@ private slots:
     void copyFollowsTheSelection()
     {
         openWithDialog(text);
-        TMDIChild *v = form->ActiveMDIChild();
-        QVERIFY(!form->EditCopy1->isEnabled());
-        QVERIFY(!form->ToolButton5->isEnabled());
+        ViewerWindow *v = form->activeViewer();
+        QVERIFY(!form->controls().copy->isEnabled());
+        QVERIFY(!form->controls().copyButton->isEnabled());
         QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
-        v->TextMemo->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(v->TextMemo));
-        QVERIFY(!form->EditCopy1->isEnabled());
-        QTextCursor cursor = v->TextMemo->textCursor();
+        v->textPage()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(v->textPage()));
+        QVERIFY(!form->controls().copy->isEnabled());
+        QTextCursor cursor = v->textPage()->textCursor();
         cursor.setPosition(0);
         cursor.setPosition(6, QTextCursor::KeepAnchor);
-        v->TextMemo->setTextCursor(cursor);
-        QVERIFY(form->EditCopy1->isEnabled());
-        QVERIFY(form->ToolButton5->isEnabled());
+        v->textPage()->setTextCursor(cursor);
+        QVERIFY(form->controls().copy->isEnabled());
+        QVERIFY(form->controls().copyButton->isEnabled());
         QApplication::clipboard()->clear();
-        QTest::keyClick(v->TextMemo, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(v->textPage(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line 0"));
         cursor.clearSelection();
-        v->TextMemo->setTextCursor(cursor);
-        QVERIFY(!form->EditCopy1->isEnabled());
+        v->textPage()->setTextCursor(cursor);
+        QVERIFY(!form->controls().copy->isEnabled());
         QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier); // back to hex
-        QVERIFY(!v->TextMemo);
-        QVERIFY(!form->EditCopy1->isEnabled());
+        QVERIFY(!v->textPage());
+        QVERIFY(!form->controls().copy->isEnabled());
     }
 
     // The speed buttons run the same commands.
     void speedButtons()
     {
         openWithDialog(c);
-        TMDIChild *v = form->ActiveMDIChild();
-        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-        QCOMPARE(form->PanelText(2), QStringLiteral("768"));
-        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
-        QCOMPARE(form->PanelText(2), QStringLiteral("384"));
-        QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
-        QVERIFY(v->TextMode);
-        QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
-        QVERIFY(!v->TextMode);
-        QCOMPARE(v->Reader->getBlockIndex(), 1);
+        ViewerWindow *v = form->activeViewer();
+        QTest::mouseClick(form->controls().pageDownButton, Qt::LeftButton);
+        QTest::mouseClick(form->controls().pageDownButton, Qt::LeftButton);
+        QCOMPARE(form->panelText(2), QStringLiteral("768"));
+        QTest::mouseClick(form->controls().pageUpButton, Qt::LeftButton);
+        QCOMPARE(form->panelText(2), QStringLiteral("384"));
+        QTest::mouseClick(form->controls().toggleViewButton, Qt::LeftButton);
+        QVERIFY(v->isTextMode());
+        QTest::mouseClick(form->controls().toggleViewButton, Qt::LeftButton);
+        QVERIFY(!v->isTextMode());
+        QCOMPARE(v->reader()->blockIndex(), 1);
     }
 
     void panelWidths_data()
@@ -538,23 +538,23 @@ private slots:
     {
         QFETCH(int, width);
         QFETCH(QList<int>, widths);
-        form->OpenFile(a);
+        form->openFile(a);
         form->resize(width, 400);
         QTRY_COMPARE(form->width(), width);
-        for (int i = 0; i < TStatusPanels::Count; ++i)
-            QCOMPARE(form->PanelWidth(i), widths.at(i));
-        QTRY_COMPARE(form->StatusBar->panel(0)->width(), widths.at(0));
+        for (int i = 0; i < StatusPanels::Count; ++i)
+            QCOMPARE(form->panelWidth(i), widths.at(i));
+        QTRY_COMPARE(form->statusPanels()->panel(0)->width(), widths.at(0));
         for (int i = 1; i < 3; ++i) {
-            QCOMPARE(form->StatusBar->panel(i)->width(), widths.at(i));
-            QCOMPARE(form->StatusBar->panel(i)->x(), form->StatusBar->panel(i - 1)->geometry().right() + 1);
+            QCOMPARE(form->statusPanels()->panel(i)->width(), widths.at(i));
+            QCOMPARE(form->statusPanels()->panel(i)->x(), form->statusPanels()->panel(i - 1)->geometry().right() + 1);
         }
-        QLabel *last = form->StatusBar->panel(3);
-        QCOMPARE(last->mapTo(form->StatusBar, QPoint(last->width(), 0)).x(),
-                 last->parentWidget()->mapTo(form->StatusBar, QPoint(last->parentWidget()->width(), 0)).x());
+        QLabel *last = form->statusPanels()->panel(3);
+        QCOMPARE(last->mapTo(form->statusPanels(), QPoint(last->width(), 0)).x(),
+                 last->parentWidget()->mapTo(form->statusPanels(), QPoint(last->parentWidget()->width(), 0)).x());
 
-        QTRY_COMPARE(form->tabs->mapTo(form, QPoint(form->tabs->width(), 0)).x(), width - 10);
-        QVERIFY(form->tabs->isVisible());
-        QVERIFY(form->tabs->visibleRegion().boundingRect().width() == form->tabs->width());
+        QTRY_COMPARE(form->fileTabs()->mapTo(form, QPoint(form->fileTabs()->width(), 0)).x(), width - 10);
+        QVERIFY(form->fileTabs()->isVisible());
+        QVERIFY(form->fileTabs()->visibleRegion().boundingRect().width() == form->fileTabs()->width());
     }
 
     // The main window cannot be made smaller than its designed size.
@@ -573,14 +573,14 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items"); // "-" for a separator
-        QTest::newRow("File") << "File1" << "&File" << QStringList{"&Open", "&Close", "Close A&ll", "-", "E&xit"};
-        QTest::newRow("Edit") << "Edit1" << "&Edit" << QStringList{"&Copy", "-", "&Find", "Find &Again"};
-        QTest::newRow("View") << "View1" << "&View"
+        QTest::newRow("File") << "fileMenu" << "&File" << QStringList{"&Open", "&Close", "Close A&ll", "-", "E&xit"};
+        QTest::newRow("Edit") << "editMenu" << "&Edit" << QStringList{"&Copy", "-", "&Find", "Find &Again"};
+        QTest::newRow("View") << "viewMenu" << "&View"
                               << QStringList{"&Text/Hex view", "-", "Page &Up", "Page &Down", "&Go to ..."};
-        QTest::newRow("Window") << "Window1" << "&Window"
+        QTest::newRow("Window") << "windowMenu" << "&Window"
                                 << QStringList{"&Tile", "&Horizontal mosaic", "&Vertical mosaic", "&Minimize All",
                                                "&Show all"};
-        QTest::newRow("Help") << "Help1" << "&Help" << QStringList{"&About ..."};
+        QTest::newRow("Help") << "helpMenu" << "&Help" << QStringList{"&About ..."};
     }
 
     void menus()
@@ -605,25 +605,25 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("shortcuts"); // the one shown in the menu first
-        QTest::newRow("Open") << "FileOpen1" << "Ctrl+F3, Ctrl+O";
-        QTest::newRow("Close") << "FileClose1" << "";
-        QTest::newRow("Close All") << "Cerrartodo1" << "";
-        QTest::newRow("Exit") << "FileExit1" << "";
-        QTest::newRow("Cut") << "EditCut1" << "Ctrl+X";
-        QTest::newRow("Copy") << "EditCopy1" << "Ctrl+C";
-        QTest::newRow("Paste") << "EditPaste1" << "Ctrl+V";
-        QTest::newRow("Find") << "Buscar1" << "Ctrl+F";
-        QTest::newRow("Find Again") << "Buscardenuevo1" << "F3";
-        QTest::newRow("Text/Hex view") << "Astext1" << "Ctrl+T";
-        QTest::newRow("Page Up") << "Atrs1" << "PgUp";
-        QTest::newRow("Page Down") << "Adelante1" << "PgDown";
-        QTest::newRow("Go to") << "Ira1" << "Ctrl+G";
-        QTest::newRow("Tile") << "WindowCascade1" << "";
-        QTest::newRow("Horizontal mosaic") << "WindowTileHorizontal1" << "";
-        QTest::newRow("Vertical mosaic") << "WindowTileVertical1" << "";
-        QTest::newRow("Minimize All") << "WindowMinimizeAll1" << "";
-        QTest::newRow("Show all") << "WindowArrangeAll1" << "";
-        QTest::newRow("About") << "HelpAbout1" << "";
+        QTest::newRow("Open") << "openAction" << "Ctrl+F3, Ctrl+O";
+        QTest::newRow("Close") << "closeAction" << "";
+        QTest::newRow("Close All") << "closeAllAction" << "";
+        QTest::newRow("Exit") << "exitAction" << "";
+        QTest::newRow("Cut") << "cutAction" << "Ctrl+X";
+        QTest::newRow("Copy") << "copyAction" << "Ctrl+C";
+        QTest::newRow("Paste") << "pasteAction" << "Ctrl+V";
+        QTest::newRow("Find") << "findAction" << "Ctrl+F";
+        QTest::newRow("Find Again") << "findAgainAction" << "F3";
+        QTest::newRow("Text/Hex view") << "toggleViewAction" << "Ctrl+T";
+        QTest::newRow("Page Up") << "pageUpAction" << "PgUp";
+        QTest::newRow("Page Down") << "pageDownAction" << "PgDown";
+        QTest::newRow("Go to") << "goToAction" << "Ctrl+G";
+        QTest::newRow("Tile") << "cascadeAction" << "";
+        QTest::newRow("Horizontal mosaic") << "tileHorizontalAction" << "";
+        QTest::newRow("Vertical mosaic") << "tileVerticalAction" << "";
+        QTest::newRow("Minimize All") << "minimizeAllAction" << "";
+        QTest::newRow("Show all") << "arrangeAllAction" << "";
+        QTest::newRow("About") << "aboutAction" << "";
     }
 
     // Every shortcut belongs to an action of the main window, so it works
@@ -649,13 +649,13 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("tip");
         QTest::addColumn<QString>("status");
-        QTest::newRow("Open") << "FileOpen1" << "Abrir" << "Abrir un fichero";
-        QTest::newRow("Close") << "FileClose1" << "Cerrar" << "Cerrar fichero activo";
-        QTest::newRow("Exit") << "FileExit1" << "Salir" << QString::fromUtf8("Salir de la aplicación");
-        QTest::newRow("Go to") << "Ira1" << "Ir a" << QString::fromUtf8("Ir a una línea determinada en fichero activo");
-        QTest::newRow("About") << "HelpAbout1" << "Acerca de" << QString::fromUtf8("Información sobre la aplicación");
-        QTest::newRow("no bar: both parts") << "WindowCascade1" << "Cascada" << "Cascada";
-        QTest::newRow("no hint") << "Cerrartodo1" << "Close All" << "";
+        QTest::newRow("Open") << "openAction" << "Abrir" << "Abrir un fichero";
+        QTest::newRow("Close") << "closeAction" << "Cerrar" << "Cerrar fichero activo";
+        QTest::newRow("Exit") << "exitAction" << "Salir" << QString::fromUtf8("Salir de la aplicación");
+        QTest::newRow("Go to") << "goToAction" << "Ir a" << QString::fromUtf8("Ir a una línea determinada en fichero activo");
+        QTest::newRow("About") << "aboutAction" << "Acerca de" << QString::fromUtf8("Información sobre la aplicación");
+        QTest::newRow("no bar: both parts") << "cascadeAction" << "Cascada" << "Cascada";
+        QTest::newRow("no hint") << "closeAllAction" << "Close All" << "";
     }
 
     // A hint's short part is the tool tip, its long part goes to panel 0.
@@ -668,11 +668,11 @@ private slots:
         QVERIFY(a);
         QCOMPARE(a->toolTip(), tip);
         QCOMPARE(a->statusTip(), status);
-        form->StatusBar->setPanelText(0, QStringLiteral("before"));
-        form->StatusBar->setPanelText(1, QStringLiteral("name"));
+        form->statusPanels()->setPanelText(0, QStringLiteral("before"));
+        form->statusPanels()->setPanelText(1, QStringLiteral("name"));
         a->showStatusText(form);
-        QCOMPARE(form->PanelText(0), status);
-        QCOMPARE(form->PanelText(1), QStringLiteral("name")); // the other panels stay
+        QCOMPARE(form->panelText(0), status);
+        QCOMPARE(form->panelText(1), QStringLiteral("name")); // the other panels stay
     }
 
     // An opened menu title, the menu item under the pointer and the tool
@@ -680,75 +680,75 @@ private slots:
     // hint empties it.
     void hintsFollowThePointer()
     {
-        openMenu(form->Help1);
-        QTRY_COMPARE(form->PanelText(0), QStringLiteral("Ayuda"));
-        closeMenu(form->Help1);
-        openMenu(form->View1);
-        QTRY_COMPARE(form->PanelText(0), QString());
-        closeMenu(form->View1);
+        openMenu(form->controls().helpMenu);
+        QTRY_COMPARE(form->panelText(0), QStringLiteral("Ayuda"));
+        closeMenu(form->controls().helpMenu);
+        openMenu(form->controls().viewMenu);
+        QTRY_COMPARE(form->panelText(0), QString());
+        closeMenu(form->controls().viewMenu);
 
-        openMenu(form->File1);
-        QTRY_COMPARE(form->PanelText(0), QString::fromUtf8("Gestión de Archivos"));
-        QTest::mouseMove(form->File1, form->File1->actionGeometry(form->FileOpen1).center());
-        QTRY_COMPARE(form->PanelText(0), QStringLiteral("Abrir un fichero"));
-        QTest::mouseMove(form->File1, form->File1->actionGeometry(form->Cerrartodo1).center());
-        QTRY_COMPARE(form->PanelText(0), QString());
-        QTest::mouseMove(form->File1, form->File1->actionGeometry(form->FileExit1).center());
-        QTRY_COMPARE(form->PanelText(0), QString::fromUtf8("Salir de la aplicación"));
-        closeMenu(form->File1);
+        openMenu(form->controls().fileMenu);
+        QTRY_COMPARE(form->panelText(0), QString::fromUtf8("Gestión de Archivos"));
+        QTest::mouseMove(form->controls().fileMenu, form->controls().fileMenu->actionGeometry(form->controls().open).center());
+        QTRY_COMPARE(form->panelText(0), QStringLiteral("Abrir un fichero"));
+        QTest::mouseMove(form->controls().fileMenu, form->controls().fileMenu->actionGeometry(form->controls().closeAll).center());
+        QTRY_COMPARE(form->panelText(0), QString());
+        QTest::mouseMove(form->controls().fileMenu, form->controls().fileMenu->actionGeometry(form->controls().exit).center());
+        QTRY_COMPARE(form->panelText(0), QString::fromUtf8("Salir de la aplicación"));
+        closeMenu(form->controls().fileMenu);
 
-        QCOMPARE(form->SpeedButton1->toolTip(), QStringLiteral("Page Down"));
-        QCOMPARE(form->ToolButton1->toolTip(), QStringLiteral("Open"));
-        QTest::mouseMove(form->SpeedButton2);
-        QTRY_COMPARE(form->PanelText(0), QStringLiteral("Page Up"));
-        QTest::mouseMove(form->ToolButton10);
-        QTRY_COMPARE(form->PanelText(0), QStringLiteral("horizontal mosaic"));
+        QCOMPARE(form->controls().pageDownButton->toolTip(), QStringLiteral("Page Down"));
+        QCOMPARE(form->controls().openButton->toolTip(), QStringLiteral("Open"));
+        QTest::mouseMove(form->controls().pageUpButton);
+        QTRY_COMPARE(form->panelText(0), QStringLiteral("Page Up"));
+        QTest::mouseMove(form->controls().tileHorizontalButton);
+        QTRY_COMPARE(form->panelText(0), QStringLiteral("horizontal mosaic"));
     }
 
     // The Window menu lists the viewer windows with a tick at the active
     // one; choosing one activates it.
     void windowList()
     {
-        TMDIChild *wa = form->OpenFile(a);
-        TMDIChild *wb = form->OpenFile(b);
-        TMDIChild *wc = form->OpenFile(c);
-        openMenu(form->Window1);
+        ViewerWindow *wa = form->openFile(a);
+        ViewerWindow *wb = form->openFile(b);
+        ViewerWindow *wc = form->openFile(c);
+        openMenu(form->controls().windowMenu);
         QList<QAction *> list;
-        for (QAction *action : form->Window1->actions())
-            if (!action->isSeparator() && !QList<QAction *>{form->WindowCascade1, form->WindowTileHorizontal1,
-                                                            form->WindowTileVertical1, form->WindowMinimizeAll1,
-                                                            form->WindowArrangeAll1}
+        for (QAction *action : form->controls().windowMenu->actions())
+            if (!action->isSeparator() && !QList<QAction *>{form->controls().cascade, form->controls().tileHorizontal,
+                                                            form->controls().tileVertical, form->controls().minimizeAll,
+                                                            form->controls().arrangeAll}
                                                 .contains(action))
                 list.append(action);
         QCOMPARE(list.size(), 3);
-        const QList<TMDIChild *> windows{wa, wb, wc};
+        const QList<ViewerWindow *> windows{wa, wb, wc};
         for (int i = 0; i < 3; ++i) {
-            QVERIFY2(list.at(i)->text().endsWith(QString::fromUtf8(windows.at(i)->Caption())),
+            QVERIFY2(list.at(i)->text().endsWith(QString::fromUtf8(windows.at(i)->caption())),
                      qPrintable(list.at(i)->text()));
             QCOMPARE(list.at(i)->isChecked(), windows.at(i) == wc);
         }
         // No hint for the entries of the list.
-        QTest::mouseMove(form->Window1, form->Window1->actionGeometry(form->WindowCascade1).center());
-        QTRY_COMPARE(form->PanelText(0), QStringLiteral("Cascada"));
-        QTest::mouseMove(form->Window1, form->Window1->actionGeometry(list.at(1)).center());
-        QTRY_COMPARE(form->PanelText(0), QString());
+        QTest::mouseMove(form->controls().windowMenu, form->controls().windowMenu->actionGeometry(form->controls().cascade).center());
+        QTRY_COMPARE(form->panelText(0), QStringLiteral("Cascada"));
+        QTest::mouseMove(form->controls().windowMenu, form->controls().windowMenu->actionGeometry(list.at(1)).center());
+        QTRY_COMPARE(form->panelText(0), QString());
 
-        QTest::mouseClick(form->Window1, Qt::LeftButton, {}, form->Window1->actionGeometry(list.at(0)).center());
-        QTRY_VERIFY(!form->Window1->isVisible());
-        QCOMPARE(form->ActiveMDIChild(), wa);
-        QCOMPARE(form->lfichs->currentIndex(), 2);
-        QCOMPARE(form->tabs->currentIndex(), 2);
+        QTest::mouseClick(form->controls().windowMenu, Qt::LeftButton, {}, form->controls().windowMenu->actionGeometry(list.at(0)).center());
+        QTRY_VERIFY(!form->controls().windowMenu->isVisible());
+        QCOMPARE(form->activeViewer(), wa);
+        QCOMPARE(form->fileList()->currentIndex(), 2);
+        QCOMPARE(form->fileTabs()->currentIndex(), 2);
         checkStatus(QString::fromUtf8(a), "0", "1000");
 
-        openMenu(form->Window1);
+        openMenu(form->controls().windowMenu);
         int checked = 0;
-        for (QAction *action : form->Window1->actions())
+        for (QAction *action : form->controls().windowMenu->actions())
             if (action->isChecked()) {
                 ++checked;
                 QVERIFY(action->text().endsWith(QString::fromUtf8(a)));
             }
         QCOMPARE(checked, 1);
-        closeMenu(form->Window1);
+        closeMenu(form->controls().windowMenu);
     }
 
     // Tile cascades; the mosaics stack the windows or set them side by
@@ -757,35 +757,35 @@ private slots:
     {
         checkWindowCommands(false);
         form->resize(900, 800);
-        QList<TMDIChild *> windows{form->OpenFile(a), form->OpenFile(b), form->OpenFile(c)};
+        QList<ViewerWindow *> windows{form->openFile(a), form->openFile(b), form->openFile(c)};
         checkWindowCommands(true);
 
         // "&Tile" cascades: each window a step right of and below the one before.
-        form->WindowCascade1->trigger();
+        form->controls().cascade->trigger();
         QList<QPoint> places;
-        for (TMDIChild *w : windows)
+        for (ViewerWindow *w : windows)
             places.append(w->pos());
         for (int i = 1; i < 3; ++i) {
             QVERIFY(places.at(i).x() > places.at(i - 1).x());
             QVERIFY(places.at(i).y() > places.at(i - 1).y());
         }
 
-        QTest::mouseClick(form->ToolButton10, Qt::LeftButton); // horizontal mosaic: stacked
+        QTest::mouseClick(form->controls().tileHorizontalButton, Qt::LeftButton); // horizontal mosaic: stacked
         for (int i = 1; i < 3; ++i) {
             QCOMPARE(windows.at(i)->x(), windows.at(0)->x());
             QVERIFY(windows.at(i)->y() > windows.at(i - 1)->y());
         }
-        QTest::mouseClick(form->ToolButton11, Qt::LeftButton); // vertical mosaic: side by side
+        QTest::mouseClick(form->controls().tileVerticalButton, Qt::LeftButton); // vertical mosaic: side by side
         for (int i = 1; i < 3; ++i) {
             QCOMPARE(windows.at(i)->y(), windows.at(0)->y());
             QVERIFY(windows.at(i)->x() > windows.at(i - 1)->x());
         }
 
-        form->WindowMinimizeAll1->trigger();
-        for (TMDIChild *w : windows)
+        form->controls().minimizeAll->trigger();
+        for (ViewerWindow *w : windows)
             QVERIFY2(w->isMinimized(), qPrintable(QString::number(w->windowState())));
-        form->WindowArrangeAll1->trigger();
-        const QRect area = form->MDIArea()->viewport()->rect();
+        form->controls().arrangeAll->trigger();
+        const QRect area = form->mdiArea()->viewport()->rect();
         for (int i = 0; i < 3; ++i) {
             QVERIFY(windows.at(i)->isMinimized());
             QCOMPARE(windows.at(i)->geometry().bottom(), area.bottom());
@@ -796,11 +796,29 @@ private slots:
 
         // A minimised window chosen in the tabs comes back.
         clickTab(2);
-        QVERIFY(!form->ActiveMDIChild()->isMinimized());
+        QVERIFY(!form->activeViewer()->isMinimized());
 
-        form->Cerrartodo1->trigger();
-        QTRY_COMPARE(form->MDIArea()->subWindowList().size(), 0);
+        form->controls().closeAll->trigger();
+        QTRY_COMPARE(form->mdiArea()->subWindowList().size(), 0);
         checkWindowCommands(false);
+    }
+
+    // A file opened while Close All runs (as a drop does) stays open, and
+    // the commands on it stay on.
+    void closeAllKeepsAWindowOpenedMeanwhile()
+    {
+        testsupport::openAndActivate(form, a);
+        testsupport::openAndActivate(form, b);
+        QPointer<ViewerWindow> opened;
+        QTimer::singleShot(0, form, [&] { opened = form->openFile(a); });
+        form->controls().closeAll->trigger();
+        QVERIFY(opened);
+        QTRY_COMPARE(form->mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(form->activeViewer(), opened.data());
+        checkFileCommands(true);
+        checkWindowCommands(true);
+        checkLists({"a.bin"});
+        checkStatus(QString::fromUtf8(a), "0", "1000");
     }
 
     // With names on the command line: no About box, the file commands on
@@ -810,32 +828,31 @@ private slots:
     {
         delete form;
         form = nullptr;
-        CommandLineFiles = {a.toStdString(), files.path("nowhere").toStdString(), b.toStdString(),
-                            a.toStdString()};
         AboutWatcher about;
-        form = new TMainForm;
+        form = new MainWindow;
+        form->startWith({a.toStdString(), files.path("nowhere").toStdString(), b.toStdString(), a.toStdString()});
         QCOMPARE(about.shown, 0);
-        QCOMPARE(form->MDIChildCount(), 0);
-        QVERIFY(form->Buscar1->isEnabled());
-        QVERIFY(form->lfichs->isEnabled());
+        QCOMPARE(form->viewerCount(), 0);
+        QVERIFY(form->controls().find->isEnabled());
+        QVERIFY(form->fileList()->isEnabled());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(about.shown, 0);
-        QVERIFY(CommandLineFiles.empty());
-        QCOMPARE(form->MDIChildCount(), 4);
+        QCOMPARE(form->pendingFileCount(), 0);
+        QCOMPARE(form->viewerCount(), 4);
         checkLists({"a.bin", "b.bin", "MDI Child", "a.bin"});
-        const QList<QMdiSubWindow *> created = form->MDIArea()->subWindowList(QMdiArea::CreationOrder);
-        QCOMPARE(static_cast<TMDIChild *>(created.at(0))->Caption(), a);
-        QCOMPARE(static_cast<TMDIChild *>(created.at(1))->Caption(), QByteArray("MDI Child"));
-        QCOMPARE(static_cast<TMDIChild *>(created.at(2))->Caption(), b);
-        QCOMPARE(form->ActiveMDIChild(), created.at(3));
+        const QList<QMdiSubWindow *> created = form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(static_cast<ViewerWindow *>(created.at(0))->caption(), a);
+        QCOMPARE(static_cast<ViewerWindow *>(created.at(1))->caption(), QByteArray("MDI Child"));
+        QCOMPARE(static_cast<ViewerWindow *>(created.at(2))->caption(), b);
+        QCOMPARE(form->activeViewer(), created.at(3));
         checkStatus(QString::fromUtf8(a), "0", "1000");
         checkFileCommands(true);
 
         // Showing the window again opens nothing more.
         form->hide();
         form->show();
-        QCOMPARE(form->MDIChildCount(), 4);
+        QCOMPARE(form->viewerCount(), 4);
     }
 
     // Without names: the About box first, before the main window shows,
@@ -844,15 +861,15 @@ private slots:
     {
         delete form;
         form = nullptr;
-        CommandLineFiles.clear();
         AboutWatcher about;
-        form = new TMainForm;
+        form = new MainWindow;
+        form->startWith({});
         QCOMPARE(about.shown, 1);
         QVERIFY(!about.mainWindowVisible);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(about.shown, 1);
-        QCOMPARE(form->MDIChildCount(), 0);
+        QCOMPARE(form->viewerCount(), 0);
         checkFileCommands(false);
         checkWindowCommands(false);
         checkLists({});

@@ -3,8 +3,8 @@
 // running, and closing them all gives every descriptor back.
 
 #include "TestSupport.h"
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "PageViews.h"
 
 #include <QComboBox>
@@ -42,7 +42,7 @@ private slots:
         const int count = qEnvironmentVariableIntValue("PAGRA_MANY_WINDOWS") > 0
             ? qEnvironmentVariableIntValue("PAGRA_MANY_WINDOWS")
             : 2000;
-        TMainForm *form = testsupport::newMainForm();
+        MainWindow *form = testsupport::newMainWindow();
         const QByteArray name = files.pattern("shared", 1000);
         const int descriptors = testsupport::openDescriptors();
 
@@ -58,31 +58,31 @@ private slots:
         int opened = 0;
         int notOpen = 0;
         for (int i = 0; i < count; ++i) {
-            TMDIChild *w = form->OpenFile(name);
-            QCOMPARE(w->Caption(), name);
-            QVERIFY(w->Reader);
-            if (w->Reader->notOpen()) {
+            ViewerWindow *w = form->openFile(name);
+            QCOMPARE(w->caption(), name);
+            QVERIFY(w->reader());
+            if (!w->reader()->isOpen()) {
                 ++notOpen;
                 // Once the descriptors are gone, a window shows the file as
                 // one that cannot be opened.
-                QCOMPARE(w->Reader->fileSize, qint64(0));
-                QCOMPARE(w->Reader->bytesRead, 0);
-                QVERIFY(w->HexImage);
-                QCOMPARE(w->HexImage->lineCount(), 0);
-                QVERIFY(!w->PageDown());
-                QVERIFY(!w->JumpToPosition(500));
+                QCOMPARE(w->reader()->fileSize(), qint64(0));
+                QCOMPARE(w->reader()->bytesRead(), 0);
+                QVERIFY(w->hexPage());
+                QCOMPARE(w->hexPage()->lineCount(), 0);
+                QVERIFY(!w->pageDown());
+                QVERIFY(!w->goToPosition(500));
             } else {
                 ++opened;
-                QCOMPARE(w->Reader->fileSize, qint64(1000));
-                QCOMPARE(w->HexImage->lineCount(), 24);
+                QCOMPARE(w->reader()->fileSize(), qint64(1000));
+                QCOMPARE(w->hexPage()->lineCount(), 24);
             }
         }
         const qint64 openMs = clock.elapsed();
         qInfo("opened %d windows in %lld ms: %d with the file open, %d past the descriptor limit", count,
               openMs, opened, notOpen);
-        QCOMPARE(form->MDIChildCount(), count);
-        QCOMPARE(form->lfichs->count(), count);
-        QCOMPARE(form->tabs->count(), count);
+        QCOMPARE(form->viewerCount(), count);
+        QCOMPARE(form->fileList()->count(), count);
+        QCOMPARE(form->fileTabs()->count(), count);
         QVERIFY(opened > 900);
         if (count > 1024)
             QVERIFY(notOpen >= count - 1024);
@@ -94,21 +94,21 @@ private slots:
         QVERIFY(inUse < 1024);
 
         // Still responsive: a key goes to the active window.
-        TMDIChild *active = form->ActiveMDIChild();
+        ViewerWindow *active = form->activeViewer();
         QVERIFY(active);
-        QVERIFY(!active->TextMode);
+        QVERIFY(!active->isTextMode());
         QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
-        QTRY_VERIFY(active->TextMode);
+        QTRY_VERIFY(active->isTextMode());
         const int ticksBefore = ticks;
         QTRY_VERIFY(ticks > ticksBefore);
 
         clock.restart();
-        form->Cerrartodo1Click();
+        form->closeAll();
         qInfo("closed them all in %lld ms", clock.elapsed());
-        QTRY_COMPARE(form->MDIChildCount(), 0);
-        QTRY_VERIFY(form->findChildren<TMDIChild *>().isEmpty());
-        QCOMPARE(form->lfichs->count(), 0);
-        QCOMPARE(form->tabs->count(), 0);
+        QTRY_COMPARE(form->viewerCount(), 0);
+        QTRY_VERIFY(form->findChildren<ViewerWindow *>().isEmpty());
+        QCOMPARE(form->fileList()->count(), 0);
+        QCOMPARE(form->fileTabs()->count(), 0);
         QCOMPARE(testsupport::openDescriptors(), descriptors);
         delete form;
     }

@@ -5,8 +5,8 @@
 // must be the file's bytes.
 
 #include "TestSupport.h"
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "PageViews.h"
 
 #include <QComboBox>
@@ -66,16 +66,16 @@ private slots:
         const int smallFd = ::open(small.constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(bigFd >= 0 && smallFd >= 0);
 
-        TMainForm *form = testsupport::newMainForm();
+        MainWindow *form = testsupport::newMainWindow();
         const int descriptors = testsupport::openDescriptors();
-        form->LastSearchText = Needle;
+        form->setLastSearchText(Needle);
         MessageCatcher catcher;
 
         std::mt19937 random(20241215);
         auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-        auto anyWindow = [&]() -> TMDIChild * {
-            const int n = form->MDIChildCount();
-            return n ? form->MDIChildren(pick(n)) : nullptr;
+        auto anyWindow = [&]() -> ViewerWindow * {
+            const int n = form->viewerCount();
+            return n ? form->viewer(pick(n)) : nullptr;
         };
 
         const int steps = qEnvironmentVariableIntValue("PAGRA_REENTRANCY_STEPS") > 0
@@ -95,53 +95,53 @@ private slots:
             ++counts[static_cast<size_t>(action)];
             switch (action) {
             case 0:
-                form->SpeedButton1Click(); // Page Down
+                form->pageDown(); // Page Down
                 break;
             case 1:
-                form->SpeedButton2Click(); // Page Up
+                form->pageUp(); // Page Up
                 break;
             case 2:
-                if (TMDIChild *w = anyWindow())
-                    w->JumpToPosition(static_cast<qint64>(random() % static_cast<unsigned>(size + 1)));
+                if (ViewerWindow *w = anyWindow())
+                    w->goToPosition(static_cast<qint64>(random() % static_cast<unsigned>(size + 1)));
                 break;
             case 3:
-                form->Astext1Click();
+                form->toggleView();
                 break;
             case 4:
             case 5:
-                if (form->MDIChildCount() < 8)
-                    form->OpenFile(action == 4 ? big : small);
+                if (form->viewerCount() < 8)
+                    form->openFile(action == 4 ? big : small);
                 break;
             case 6:
-                form->MDIArea()->closeActiveSubWindow();
+                form->mdiArea()->closeActiveSubWindow();
                 break;
             case 7:
-                if (TMDIChild *w = anyWindow())
+                if (ViewerWindow *w = anyWindow())
                     w->close();
                 break;
             case 8:
-                form->Cerrartodo1Click();
+                form->closeAll();
                 break;
             case 9:
                 // Find Again while another search runs, not too deep.
                 if (nested < 2) {
                     ++nested;
                     ++searches;
-                    form->Buscardenuevo1Click();
+                    form->findAgain();
                     --nested;
                 }
                 break;
             case 10:
-                form->StopSearch();
+                form->stopSearch();
                 break;
             case 11:
-                if (TMDIChild *w = anyWindow())
-                    form->MDIArea()->setActiveSubWindow(w);
+                if (ViewerWindow *w = anyWindow())
+                    form->mdiArea()->setActiveSubWindow(w);
                 break;
             case 12:
-                if (form->lfichs->count() > 0) {
-                    form->lfichs->setCurrentIndex(pick(form->lfichs->count()));
-                    form->lfichsClick();
+                if (form->fileList()->count() > 0) {
+                    form->fileList()->setCurrentIndex(pick(form->fileList()->count()));
+                    emit form->fileList()->activated(form->fileList()->currentIndex());
                 }
                 break;
             }
@@ -152,11 +152,11 @@ private slots:
         clock.start();
         while (step < steps) {
             QVERIFY2(clock.elapsed() < 300000, "the run did not end");
-            if (TMDIChild *w = form->ActiveMDIChild()) {
+            if (ViewerWindow *w = form->activeViewer()) {
                 ++searches;
-                w->FindText(Needle);
+                w->find(Needle);
             } else {
-                form->OpenFile(big);
+                form->openFile(big);
             }
             QCoreApplication::processEvents();
         }
@@ -183,17 +183,17 @@ private slots:
 
         // The pages left on screen are the files' bytes.
         QCoreApplication::processEvents();
-        for (int i = 0; i < form->MDIChildCount(); ++i) {
-            TMDIChild *w = form->MDIChildren(i);
-            QVERIFY(w && w->Reader && !w->Reader->notOpen());
-            if (w->TextMode)
+        for (int i = 0; i < form->viewerCount(); ++i) {
+            ViewerWindow *w = form->viewer(i);
+            QVERIFY(w && w->reader() && w->reader()->isOpen());
+            if (w->isTextMode())
                 continue;
-            const int fd = w->Caption() == big ? bigFd : smallFd;
-            QCOMPARE(testsupport::shownBytes(w), readAt(fd, w->BlockOffset(), 384));
+            const int fd = w->caption() == big ? bigFd : smallFd;
+            QCOMPARE(testsupport::shownBytes(w), readAt(fd, w->blockOffset(), 384));
         }
 
-        form->Cerrartodo1Click();
-        QTRY_VERIFY(form->findChildren<TMDIChild *>().isEmpty());
+        form->closeAll();
+        QTRY_VERIFY(form->findChildren<ViewerWindow *>().isEmpty());
         QCOMPARE(testsupport::openDescriptors(), descriptors);
         delete form;
         ::close(bigFd);

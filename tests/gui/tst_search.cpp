@@ -4,11 +4,11 @@
 // windows.
 
 #include "TestSupport.h"
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "PageViews.h"
-#include "upetword.h"
-#include "uPetLin.h"
+#include "SearchDialog.h"
+#include "GoToDialog.h"
 #include "Platform.h"
 
 #include <QAction>
@@ -76,19 +76,19 @@ class TestSearch : public QObject {
 
 private:
     Files files;
-    TMainForm *form = nullptr;
+    MainWindow *form = nullptr;
 
     // Answers the next search dialog: types text and finishes as asked.
     static void answerSearch(const QString &text, Finish finish, bool *shown = nullptr)
     {
         testsupport::onNextModal([text, finish, shown](QWidget *modal) {
-            auto *d = qobject_cast<TSearch *>(modal);
+            auto *d = qobject_cast<SearchDialog *>(modal);
             if (!d)
                 return;
             if (shown)
-                *shown = d->Edit1->text().isEmpty() && QApplication::focusWidget() == d->Edit1 && Search == d;
-            typeText(d->Edit1, text);
-            testsupport::finishDialog(d, d->Edit1, d->BitBtn1, d->BitBtn2, finish);
+                *shown = d->edit()->text().isEmpty() && QApplication::focusWidget() == d->edit();
+            typeText(d->edit(), text);
+            testsupport::finishDialog(d, d->edit(), d->acceptButton(), d->cancelButton(), finish);
         });
     }
 
@@ -102,12 +102,12 @@ private:
     }
 
     // Where the window stands: block, position panel and the page shown.
-    void verifyOnBlock(TMDIChild *w, const QByteArray &content, qint64 block)
+    void verifyOnBlock(ViewerWindow *w, const QByteArray &content, qint64 block)
     {
-        QCOMPARE(w->Reader->getBlockIndex(), block);
-        QCOMPARE(form->PanelText(2), QString::number(block * 384));
-        if (w->TextMode)
-            QVERIFY(w->TextMemo);
+        QCOMPARE(w->reader()->blockIndex(), block);
+        QCOMPARE(form->panelText(2), QString::number(block * 384));
+        if (w->isTextMode())
+            QVERIFY(w->textPage());
         else
             QCOMPARE(testsupport::shownBytes(w), content.mid(block * 384, 384));
     }
@@ -117,7 +117,7 @@ private slots:
 
     void init()
     {
-        form = testsupport::newMainForm();
+        form = testsupport::newMainWindow();
         testsupport::activate(form);
     }
 
@@ -187,8 +187,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(qint64, endBlock);
-        TMDIChild *w = testsupport::openAndActivate(form, files.make("data", content));
-        QVERIFY(w->JumpToBlock(startBlock));
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("data", content));
+        QVERIFY(w->goToBlock(startBlock));
         MessageCatcher catcher;
         const int beeps = platform::BeepCount();
 
@@ -197,8 +197,8 @@ private slots:
         QCOMPARE(catcher.captions(), QStringList{QStringLiteral("Pagra")});
         QCOMPARE(platform::BeepCount(), beeps);
         verifyOnBlock(w, content, endBlock);
-        QVERIFY(!w->Searching());
-        QCOMPARE(Search, nullptr);
+        QVERIFY(!w->isSearching());
+        QVERIFY(form->findChildren<SearchDialog *>().isEmpty());
     }
 
     // Find Again repeats the last text from the start of the current block:
@@ -206,7 +206,7 @@ private slots:
     void findAgain()
     {
         const QByteArray content = placed(dots(2000), 1000, "needle");
-        TMDIChild *w = testsupport::openAndActivate(form, files.make("again", content));
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("again", content));
         MessageCatcher catcher;
         find(QStringLiteral("needle"));
         testsupport::press(form, Qt::Key_F3);
@@ -223,12 +223,12 @@ private slots:
     // Before any Find, Find Again searches for the empty text.
     void findAgainFirst()
     {
-        TMDIChild *w = testsupport::openAndActivate(form, files.make("first", placed(dots(1000), 0, "x")));
-        QVERIFY(form->LastSearchText.isEmpty());
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("first", placed(dots(1000), 0, "x")));
+        QVERIFY(form->lastSearchText().isEmpty());
         MessageCatcher catcher;
         testsupport::press(form, Qt::Key_F3);
         QCOMPARE(catcher.messages(), QStringList{NotFound});
-        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
+        QCOMPARE(w->reader()->blockIndex(), qint64(2));
     }
 
     void cancelled_data()
@@ -244,16 +244,16 @@ private slots:
     {
         QFETCH(Finish, finish);
         const QByteArray content = placed(dots(2000), 1000, "needle");
-        TMDIChild *w = testsupport::openAndActivate(form, files.make("cancel", content));
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("cancel", content));
         MessageCatcher catcher;
         find(QStringLiteral("needle"), Finish::ClickAcept);
         QCOMPARE(catcher.messages(), QStringList{found(1000)});
-        w->JumpToBlock(0);
+        w->goToBlock(0);
 
         find(QStringLiteral("zzz"), finish);
         QCOMPARE(catcher.messages().size(), 1);
-        QCOMPARE(form->LastSearchText, QByteArray("needle"));
-        QCOMPARE(w->Reader->getBlockIndex(), qint64(0));
+        QCOMPARE(form->lastSearchText(), QByteArray("needle"));
+        QCOMPARE(w->reader()->blockIndex(), qint64(0));
 
         testsupport::press(form, Qt::Key_F3);
         QCOMPARE(catcher.messages(), (QStringList{found(1000), found(1000)}));
@@ -262,35 +262,35 @@ private slots:
     // "Acept" with the field empty stores the empty text and searches for it.
     void emptyField()
     {
-        TMDIChild *w = testsupport::openAndActivate(form, files.make("empty", placed(dots(1000), 10, "x")));
-        form->LastSearchText = "x";
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("empty", placed(dots(1000), 10, "x")));
+        form->setLastSearchText("x");
         MessageCatcher catcher;
         find(QString(), Finish::ClickAcept);
-        QVERIFY(form->LastSearchText.isEmpty());
+        QVERIFY(form->lastSearchText().isEmpty());
         QCOMPARE(catcher.messages(), QStringList{NotFound});
-        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
+        QCOMPARE(w->reader()->blockIndex(), qint64(2));
     }
 
     // A search in the text view walks in the text view.
     void textView()
     {
         const QByteArray content = placed(dots(2000), 1000, "needle");
-        TMDIChild *w = testsupport::openAndActivate(form, files.make("text", content));
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("text", content));
         testsupport::press(form, Qt::Key_T, Qt::ControlModifier);
         MessageCatcher catcher;
         find(QStringLiteral("needle"));
         QCOMPARE(catcher.messages(), QStringList{found(1000)});
-        QVERIFY(w->TextMode);
-        QVERIFY(!w->HexImage);
-        QCOMPARE(w->TextMemo->text(), QString::fromLatin1(content.mid(768, 384)));
-        QCOMPARE(form->PanelText(2), QStringLiteral("768"));
+        QVERIFY(w->isTextMode());
+        QVERIFY(!w->hexPage());
+        QCOMPARE(w->textPage()->text(), QString::fromLatin1(content.mid(768, 384)));
+        QCOMPARE(form->panelText(2), QStringLiteral("768"));
     }
 
     // No viewer: the commands are off, so their keys do nothing; run anyway,
     // each only beeps.
     void noViewer()
     {
-        QCOMPARE(form->MDIChildCount(), 0);
+        QCOMPARE(form->viewerCount(), 0);
         MessageCatcher catcher;
         bool dialogSeen = false;
         bool checked = false;
@@ -305,9 +305,9 @@ private slots:
         testsupport::press(form, Qt::Key_F, Qt::ControlModifier);
         testsupport::press(form, Qt::Key_F3);
         QCOMPARE(platform::BeepCount(), beeps);
-        form->Buscar1Click();
+        form->find();
         QCOMPARE(platform::BeepCount(), beeps + 1);
-        form->Buscardenuevo1Click();
+        form->findAgain();
         QCOMPARE(platform::BeepCount(), beeps + 2);
         QTRY_VERIFY(checked);
         QVERIFY(!dialogSeen);
@@ -317,22 +317,22 @@ private slots:
     // A window without a file: the dialog comes, the search does nothing.
     void windowWithoutFile()
     {
-        TMDIChild *w = testsupport::openAndActivate(form, files.path("missing"));
-        QVERIFY(w && !w->Reader);
+        ViewerWindow *w = testsupport::openAndActivate(form, files.path("missing"));
+        QVERIFY(w && !w->reader());
         MessageCatcher catcher;
         find(QStringLiteral("abc"));
-        QCOMPARE(form->LastSearchText, QByteArray("abc"));
+        QCOMPARE(form->lastSearchText(), QByteArray("abc"));
         testsupport::press(form, Qt::Key_F3);
         QVERIFY(catcher.messages().isEmpty());
     }
 
     void dialogTexts()
     {
-        TSearch dialog(nullptr);
+        SearchDialog dialog(nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Search"));
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Please enter string to look for:"));
-        QCOMPARE(dialog.BitBtn1->text(), QStringLiteral("Acept"));
-        QCOMPARE(dialog.BitBtn2->text(), QStringLiteral("Cancel"));
+        QCOMPARE(dialog.label()->text(), QStringLiteral("Please enter string to look for:"));
+        QCOMPARE(dialog.acceptButton()->text(), QStringLiteral("Acept"));
+        QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("Cancel"));
     }
 
     void interference_data()
@@ -366,11 +366,11 @@ private slots:
         const qint64 needleAt = content.size() - 10;
         QCOMPARE(content.indexOf("NEEDLE!"), needleAt);
 
-        TMDIChild *other = testsupport::openAndActivate(form, files.make("other", placed(dots(1000), 500, "NEEDLE!")));
-        TMDIChild *w = testsupport::openAndActivate(form, path);
-        QPointer<TMDIChild> watched(w);
-        QPointer<TMDIChild> otherWatched(other);
-        form->LastSearchText = "NEEDLE!";
+        ViewerWindow *other = testsupport::openAndActivate(form, files.make("other", placed(dots(1000), 500, "NEEDLE!")));
+        ViewerWindow *w = testsupport::openAndActivate(form, path);
+        QPointer<ViewerWindow> watched(w);
+        QPointer<ViewerWindow> otherWatched(other);
+        form->setLastSearchText("NEEDLE!");
         MessageCatcher catcher;
 
         // Acts once the search has walked a hundred blocks.
@@ -379,11 +379,11 @@ private slots:
         QTimer poll;
         poll.setInterval(0);
         connect(&poll, &QTimer::timeout, this, [&] {
-            if (!watched || !watched->Searching() || watched->Reader->getBlockIndex() < 100)
+            if (!watched || !watched->isSearching() || watched->reader()->blockIndex() < 100)
                 return;
             poll.stop();
             acted = true;
-            blockAtAction = watched->Reader->getBlockIndex();
+            blockAtAction = watched->reader()->blockIndex();
             switch (what) {
             case Interference::PageUp:
                 testsupport::press(form, Qt::Key_PageUp);
@@ -393,9 +393,9 @@ private slots:
                 break;
             case Interference::GoTo:
                 testsupport::onNextModal([](QWidget *modal) {
-                    if (auto *d = qobject_cast<TPetLin *>(modal)) {
-                        QTest::keyClicks(d->Edit1, QStringLiteral("1"));
-                        QTest::keyClick(d->Edit1, Qt::Key_Return);
+                    if (auto *d = qobject_cast<GoToDialog *>(modal)) {
+                        QTest::keyClicks(d->edit(), QStringLiteral("1"));
+                        QTest::keyClick(d->edit(), Qt::Key_Return);
                     }
                 });
                 testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
@@ -411,14 +411,14 @@ private slots:
                 testsupport::press(form, Qt::Key_F, Qt::ControlModifier);
                 break;
             case Interference::SearchOtherWindow:
-                form->MDIArea()->setActiveSubWindow(other);
+                form->mdiArea()->setActiveSubWindow(other);
                 testsupport::press(form, Qt::Key_F3);
                 break;
             case Interference::CloseWindow:
                 watched->close();
                 break;
             case Interference::CloseAll:
-                form->Cerrartodo1->trigger();
+                form->controls().closeAll->trigger();
                 break;
             case Interference::Escape:
                 testsupport::press(form, Qt::Key_Escape);
@@ -469,22 +469,22 @@ private slots:
             QTRY_VERIFY(watched.isNull());
             if (what == Interference::CloseAll) {
                 QTRY_VERIFY(otherWatched.isNull());
-                QCOMPARE(form->MDIChildCount(), 0);
+                QCOMPARE(form->viewerCount(), 0);
             }
         } else {
             QVERIFY(watched);
-            QVERIFY(!w->Searching());
-            QCOMPARE(w->Reader->getBlockIndex(), block);
-            if (w->TextMode) {
+            QVERIFY(!w->isSearching());
+            QCOMPARE(w->reader()->blockIndex(), block);
+            if (w->isTextMode()) {
                 QCOMPARE(what, Interference::SwitchView);
-                QCOMPARE(w->TextMemo->text(), QString::fromLatin1(content.mid(block * 384, 384)));
+                QCOMPARE(w->textPage()->text(), QString::fromLatin1(content.mid(block * 384, 384)));
             } else {
                 QCOMPARE(testsupport::shownBytes(w), content.mid(block * 384, 384));
             }
-            if (form->ActiveMDIChild() == w)
-                QCOMPARE(form->PanelText(2), QString::number(block * 384));
+            if (form->activeViewer() == w)
+                QCOMPARE(form->panelText(2), QString::number(block * 384));
         }
-        QVERIFY(!form->StopSearch1->isEnabled());
+        QVERIFY(!form->controls().stopSearch->isEnabled());
     }
 };
 

@@ -2,8 +2,8 @@
 // between the hex and the text view with the Text/Hex command (Ctrl+T).
 
 #include "TestSupport.h"
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "PageViews.h"
 #include "Platform.h"
 
@@ -46,7 +46,7 @@ class TestTextView : public QObject {
 
 private:
     Files files;
-    TMainForm *form = nullptr;
+    MainWindow *form = nullptr;
 
     // Ctrl+T as the user types it.
     void toggleView() { testsupport::press(form, Qt::Key_T, Qt::ControlModifier); }
@@ -56,7 +56,7 @@ private slots:
 
     void init()
     {
-        form = testsupport::newMainForm();
+        form = testsupport::newMainWindow();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
@@ -89,17 +89,17 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, shown);
         QFETCH(int, lines);
-        TMDIChild *w = testsupport::openAndActivate(form, files.make("text", content));
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("text", content));
         QVERIFY(w);
-        QVERIFY(w->HexImage);
-        QVERIFY(!w->TextMode);
+        QVERIFY(w->hexPage());
+        QVERIFY(!w->isTextMode());
 
         toggleView();
-        QVERIFY(w->TextMode);
-        QVERIFY(w->TextMemo);
-        QVERIFY(!w->HexImage);
-        QCOMPARE(w->TextMemo->text(), shown);
-        QCOMPARE(w->TextMemo->blockCount(), lines);
+        QVERIFY(w->isTextMode());
+        QVERIFY(w->textPage());
+        QVERIFY(!w->hexPage());
+        QCOMPARE(w->textPage()->text(), shown);
+        QCOMPARE(w->textPage()->blockCount(), lines);
     }
 
     void lastBlocks_data()
@@ -119,12 +119,12 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(int, pages);
         QFETCH(QString, shown);
-        TMDIChild *w = testsupport::openAndActivate(form, files.make("last", content));
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("last", content));
         toggleView();
         for (int i = 0; i < pages; ++i)
             testsupport::press(form, Qt::Key_PageDown);
-        QCOMPARE(w->Reader->getBlockIndex(), qint64(pages));
-        QCOMPARE(w->TextMemo->text(), shown);
+        QCOMPARE(w->reader()->blockIndex(), qint64(pages));
+        QCOMPARE(w->textPage()->text(), shown);
     }
 
     // Hex to text and back on block 2: the same block on a new control each
@@ -132,36 +132,36 @@ private slots:
     void switchBackAndForth()
     {
         const QByteArray content = numberedLines(200);
-        TMDIChild *w = testsupport::openAndActivate(form, files.make("lines", content));
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("lines", content));
         testsupport::press(form, Qt::Key_PageDown);
         testsupport::press(form, Qt::Key_PageDown);
-        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
-        QCOMPARE(form->PanelText(2), QStringLiteral("768"));
+        QCOMPARE(w->reader()->blockIndex(), qint64(2));
+        QCOMPARE(form->panelText(2), QStringLiteral("768"));
         const QSize size = w->size();
         const QByteArray block = content.mid(768, 384);
-        QPointer<THexImage> firstImage = w->HexImage;
+        QPointer<HexPageView> firstImage = w->hexPage();
 
         toggleView();
         QVERIFY(firstImage.isNull());
-        QVERIFY(w->TextMemo);
-        QCOMPARE(w->TextMemo->text(), expectedText(block));
-        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
-        QCOMPARE(form->PanelText(2), QStringLiteral("768"));
+        QVERIFY(w->textPage());
+        QCOMPARE(w->textPage()->text(), expectedText(block));
+        QCOMPARE(w->reader()->blockIndex(), qint64(2));
+        QCOMPARE(form->panelText(2), QStringLiteral("768"));
         QCOMPARE(w->size(), size);
 
         // Asking for the text view again refills the same memo.
-        QPointer<TTextMemo> memo = w->TextMemo;
-        w->SetTextMode(true);
-        QCOMPARE(w->TextMemo, memo.data());
-        QCOMPARE(w->TextMemo->text(), expectedText(block));
+        QPointer<TextPageView> memo = w->textPage();
+        w->setTextMode(true);
+        QCOMPARE(w->textPage(), memo.data());
+        QCOMPARE(w->textPage()->text(), expectedText(block));
 
         toggleView();
-        QVERIFY(!w->TextMode);
+        QVERIFY(!w->isTextMode());
         QVERIFY(memo.isNull());
-        QVERIFY(w->HexImage);
+        QVERIFY(w->hexPage());
         QCOMPARE(testsupport::shownBytes(w), block);
-        QCOMPARE(w->Reader->getBlockIndex(), qint64(2));
-        QCOMPARE(form->PanelText(2), QStringLiteral("768"));
+        QCOMPARE(w->reader()->blockIndex(), qint64(2));
+        QCOMPARE(form->panelText(2), QStringLiteral("768"));
         QCOMPARE(w->size(), size);
     }
 
@@ -169,13 +169,13 @@ private slots:
     void pagingKeepsMemo()
     {
         const QByteArray content = QByteArray(384, 'x') + QByteArray("line one\r\nline two");
-        TMDIChild *w = testsupport::openAndActivate(form, files.make("paging", content));
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("paging", content));
         toggleView();
-        QPointer<TTextMemo> memo = w->TextMemo;
+        QPointer<TextPageView> memo = w->textPage();
         QVERIFY(memo);
 
         auto verifySettings = [&] {
-            QCOMPARE(w->TextMemo, memo.data());
+            QCOMPARE(w->textPage(), memo.data());
             QCOMPARE(memo->palette().color(QPalette::Base), QColor(192, 192, 192));
             QCOMPARE(memo->font().family(), QStringLiteral("Courier New"));
             QCOMPARE(memo->font().pointSize(), 10);
@@ -196,7 +196,7 @@ private slots:
         testsupport::press(form, Qt::Key_PageDown);
         verifySettings();
         QCOMPARE(memo->text(), QStringLiteral("line one\nline two"));
-        QCOMPARE(form->PanelText(2), QStringLiteral("384"));
+        QCOMPARE(form->panelText(2), QStringLiteral("384"));
 
         // What is drawn: silver below the text.
         QTRY_VERIFY(memo->viewport()->isVisible());
@@ -211,57 +211,57 @@ private slots:
     // No viewer window: the command does nothing, and does not beep.
     void noViewer()
     {
-        QCOMPARE(form->MDIChildCount(), 0);
+        QCOMPARE(form->viewerCount(), 0);
         const int beeps = platform::BeepCount();
         toggleView();
-        form->Astext1Click();
-        form->SpeedButton5Click();
+        form->toggleView();
+        form->toggleView();
         QCOMPARE(platform::BeepCount(), beeps);
-        QCOMPARE(form->MDIChildCount(), 0);
+        QCOMPARE(form->viewerCount(), 0);
     }
 
     // A window without a file: only the mode changes; nothing is drawn.
     void noReader()
     {
-        TMDIChild *w = testsupport::openAndActivate(form, files.path("no such file"));
+        ViewerWindow *w = testsupport::openAndActivate(form, files.path("no such file"));
         QVERIFY(w);
-        QVERIFY(!w->Reader);
+        QVERIFY(!w->reader());
         toggleView();
-        QVERIFY(w->TextMode);
-        QVERIFY(!w->TextMemo);
-        QVERIFY(!w->HexImage);
+        QVERIFY(w->isTextMode());
+        QVERIFY(!w->textPage());
+        QVERIFY(!w->hexPage());
         toggleView();
-        QVERIFY(!w->TextMode);
-        QVERIFY(!w->TextMemo);
-        QVERIFY(!w->HexImage);
+        QVERIFY(!w->isTextMode());
+        QVERIFY(!w->textPage());
+        QVERIFY(!w->hexPage());
     }
 
     // Each window keeps its own view; a new window starts in the hex view.
     void eachWindowOwnView()
     {
-        TMDIChild *a = testsupport::openAndActivate(form, files.make("a", QByteArray(384, 'a') + "AAAA"));
-        TMDIChild *b = testsupport::openAndActivate(form, files.make("b", QByteArray(384, 'b') + "BBBB"));
+        ViewerWindow *a = testsupport::openAndActivate(form, files.make("a", QByteArray(384, 'a') + "AAAA"));
+        ViewerWindow *b = testsupport::openAndActivate(form, files.make("b", QByteArray(384, 'b') + "BBBB"));
         toggleView();
-        QVERIFY(b->TextMode && b->TextMemo);
-        QVERIFY(!a->TextMode && a->HexImage);
+        QVERIFY(b->isTextMode() && b->textPage());
+        QVERIFY(!a->isTextMode() && a->hexPage());
 
-        form->MDIArea()->setActiveSubWindow(a);
-        QTRY_COMPARE(form->ActiveMDIChild(), a);
+        form->mdiArea()->setActiveSubWindow(a);
+        QTRY_COMPARE(form->activeViewer(), a);
         testsupport::press(form, Qt::Key_PageDown);
-        QVERIFY(a->HexImage);
+        QVERIFY(a->hexPage());
         QCOMPARE(testsupport::shownBytes(a), QByteArray("AAAA"));
-        QCOMPARE(b->TextMemo->text(), QString(384, QLatin1Char('b')));
-        QCOMPARE(b->Reader->getBlockIndex(), qint64(0));
+        QCOMPARE(b->textPage()->text(), QString(384, QLatin1Char('b')));
+        QCOMPARE(b->reader()->blockIndex(), qint64(0));
 
         toggleView();
-        QVERIFY(a->TextMode);
-        QCOMPARE(a->TextMemo->text(), QStringLiteral("AAAA"));
-        QVERIFY(b->TextMode);
+        QVERIFY(a->isTextMode());
+        QCOMPARE(a->textPage()->text(), QStringLiteral("AAAA"));
+        QVERIFY(b->isTextMode());
 
-        TMDIChild *c = testsupport::openAndActivate(form, files.make("c", "ccc"));
-        QVERIFY(!c->TextMode);
-        QVERIFY(c->HexImage);
-        QVERIFY(!c->TextMemo);
+        ViewerWindow *c = testsupport::openAndActivate(form, files.make("c", "ccc"));
+        QVERIFY(!c->isTextMode());
+        QVERIFY(c->hexPage());
+        QVERIFY(!c->textPage());
     }
 };
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "PageViews.h"
 #include "Platform.h"
 
@@ -92,7 +92,7 @@ MessageCatcher::MessageCatcher()
         watcher->setInterval(2);
         QObject::connect(watcher, &QTimer::timeout, [] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (box && box->isVisible() && box->objectName() == QLatin1String("ShowMessage")) {
+            if (box && box->isVisible() && box->objectName() == QLatin1String("message")) {
                 seenMessages().append(box->text());
                 seenCaptions().append(box->windowTitle());
                 box->button(QMessageBox::Ok)->click();
@@ -105,23 +105,23 @@ MessageCatcher::MessageCatcher()
 QStringList MessageCatcher::messages() const { return seenMessages(); }
 QStringList MessageCatcher::captions() const { return seenCaptions(); }
 
-QByteArray shownBytes(const TMDIChild *w)
+QByteArray shownBytes(const ViewerWindow *w)
 {
     QByteArray bytes;
-    for (int k = 0; w->HexImage && k < w->HexImage->lineCount(); ++k)
-        bytes += w->HexImage->lineBytes(k);
+    for (int k = 0; w->hexPage() && k < w->hexPage()->lineCount(); ++k)
+        bytes += w->hexPage()->lineBytes(k);
     return bytes;
 }
 
-TMDIChild *openAndActivate(TMainForm *form, const QByteArray &path)
+ViewerWindow *openAndActivate(MainWindow *form, const QByteArray &path)
 {
-    TMDIChild *w = form->OpenFile(path);
-    if (!QTest::qWaitFor([&] { return form->ActiveMDIChild() == w; }, 2000))
+    ViewerWindow *w = form->openFile(path);
+    if (!QTest::qWaitFor([&] { return form->activeViewer() == w; }, 2000))
         qWarning("the new window did not become active");
     return w;
 }
 
-void activate(TMainForm *form)
+void activate(MainWindow *form)
 {
     if (QApplication::activeWindow() != form) {
         form->activateWindow();
@@ -130,7 +130,7 @@ void activate(TMainForm *form)
     }
 }
 
-void press(TMainForm *form, Qt::Key key, Qt::KeyboardModifiers modifiers)
+void press(MainWindow *form, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     activate(form);
     QWidget *target = QApplication::focusWidget();
@@ -139,11 +139,11 @@ void press(TMainForm *form, Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(target, key, modifiers);
 }
 
-TMainForm *newMainForm()
+MainWindow *newMainWindow()
 {
-    CommandLineFiles.clear();
     onNextModal([](QWidget *about) { about->close(); });
-    auto *form = new TMainForm;
+    auto *form = new MainWindow;
+    form->startWith({});
     form->show();
     if (!QTest::qWaitForWindowExposed(form))
         qWarning("main window not exposed");

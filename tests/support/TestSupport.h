@@ -13,8 +13,8 @@
 class QAbstractButton;
 class QLineEdit;
 class QWidget;
-class TMDIChild;
-class TMainForm;
+class ViewerWindow;
+class MainWindow;
 
 namespace testsupport {
 
@@ -44,22 +44,22 @@ public:
 };
 
 // The bytes the hex page of a viewer window shows, line after line.
-QByteArray shownBytes(const TMDIChild *w);
+QByteArray shownBytes(const ViewerWindow *w);
 
 // Opens a viewer window through OpenFile and waits until it is active.
-TMDIChild *openAndActivate(TMainForm *form, const QByteArray &path);
+ViewerWindow *openAndActivate(MainWindow *form, const QByteArray &path);
 
 // Gives the main window the activation back, as a window manager does when
 // a dialog closes (the offscreen platform does not).
-void activate(TMainForm *form);
+void activate(MainWindow *form);
 
 // A key pressed in the main window: to its focused control, or to the
 // window itself, after giving it the activation back.
-void press(TMainForm *form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void press(MainWindow *form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // A main window as the program builds it, with no names on the command line
 // and the About box answered. Shown, so its layout is real.
-TMainForm *newMainForm();
+MainWindow *newMainWindow();
 
 } // namespace testsupport
 

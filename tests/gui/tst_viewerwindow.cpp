@@ -3,8 +3,8 @@
 // does not grow with the file's length.
 
 #include "TestSupport.h"
-#include "ChildWin.h"
-#include "Main.h"
+#include "ViewerWindow.h"
+#include "MainWindow.h"
 #include "PageViews.h"
 #include "StatusPanels.h"
 #include "Platform.h"
@@ -12,9 +12,11 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <malloc.h>
+#include <memory>
 #include <sys/stat.h>
 
 using testsupport::Files;
@@ -32,17 +34,17 @@ QByteArray patternBytes(qint64 offset, int count)
     return b;
 }
 
-const unsigned char *apply(TMDIChild *w, Move move, qint64 arg)
+const unsigned char *apply(ViewerWindow *w, Move move, qint64 arg)
 {
     switch (move) {
     case Move::Down:
-        return w->PageDown();
+        return w->pageDown();
     case Move::Up:
-        return w->PageUp();
+        return w->pageUp();
     case Move::Block:
-        return w->JumpToBlock(arg);
+        return w->goToBlock(arg);
     case Move::Position:
-        return w->JumpToPosition(arg);
+        return w->goToPosition(arg);
     }
     return nullptr;
 }
@@ -53,35 +55,35 @@ const QString Untouched = QStringLiteral("untouched");
 
 Q_DECLARE_METATYPE(Move)
 
-class TestChildWin : public QObject {
+class TestViewerWindow : public QObject {
     Q_OBJECT
 
 private:
     Files files;
-    TMainForm *form = nullptr;
+    MainWindow *form = nullptr;
 
     QByteArray patternFile(qint64 size) { return files.pattern("p" + QByteArray::number(size), size); }
 
     // Marks the position panel so a test can tell whether a move wrote it.
-    void markPositionPanel() { form->StatusBar->setPanelText(2, Untouched); }
+    void markPositionPanel() { form->statusPanels()->setPanelText(2, Untouched); }
 
     // Every move a window without an open file must refuse.
-    static void verifyAllMovesRefused(TMDIChild *w)
+    static void verifyAllMovesRefused(ViewerWindow *w)
     {
-        QVERIFY(!w->PageDown());
-        QVERIFY(!w->PageUp());
-        QVERIFY(!w->JumpToBlock(0));
-        QVERIFY(!w->JumpToBlock(1));
-        QVERIFY(!w->JumpToPosition(0));
-        QVERIFY(!w->JumpToPosition(500));
-        QCOMPARE(w->BlockOffset(), qint64(0));
+        QVERIFY(!w->pageDown());
+        QVERIFY(!w->pageUp());
+        QVERIFY(!w->goToBlock(0));
+        QVERIFY(!w->goToBlock(1));
+        QVERIFY(!w->goToPosition(0));
+        QVERIFY(!w->goToPosition(500));
+        QCOMPARE(w->blockOffset(), qint64(0));
     }
 
 private slots:
     void initTestCase()
     {
         testsupport::initApplication();
-        form = testsupport::newMainForm();
+        form = testsupport::newMainWindow();
         QVERIFY(form);
     }
 
@@ -89,27 +91,27 @@ private slots:
 
     void cleanup()
     {
-        form->MDIArea()->closeAllSubWindows();
-        QTRY_COMPARE(form->MDIChildCount(), 0);
-        QTRY_VERIFY(form->findChildren<TMDIChild *>().isEmpty());
+        form->mdiArea()->closeAllSubWindows();
+        QTRY_COMPARE(form->viewerCount(), 0);
+        QTRY_VERIFY(form->findChildren<ViewerWindow *>().isEmpty());
     }
 
     // A new window shows block 0 of its file in the hex view and the status
     // bar shows its offset.
     void opensAtBlockZero()
     {
-        TMDIChild *w = form->OpenFile(patternFile(1000));
-        QVERIFY(w->Reader);
-        QCOMPARE(form->ActiveMDIChild(), w);
-        QVERIFY(!w->TextMode);
-        QVERIFY(w->HexImage);
-        QVERIFY(!w->TextMemo);
-        QCOMPARE(w->Reader->getBlockIndex(), qint64(0));
-        QCOMPARE(w->HexImage->lineCount(), 24);
+        ViewerWindow *w = form->openFile(patternFile(1000));
+        QVERIFY(w->reader());
+        QCOMPARE(form->activeViewer(), w);
+        QVERIFY(!w->isTextMode());
+        QVERIFY(w->hexPage());
+        QVERIFY(!w->textPage());
+        QCOMPARE(w->reader()->blockIndex(), qint64(0));
+        QCOMPARE(w->hexPage()->lineCount(), 24);
         QCOMPARE(testsupport::shownBytes(w), patternBytes(0, 384));
-        QCOMPARE(w->BlockOffset(), qint64(0));
-        QCOMPARE(form->PanelText(2), QStringLiteral("0"));
-        QCOMPARE(form->PanelText(3), QStringLiteral("1000"));
+        QCOMPARE(w->blockOffset(), qint64(0));
+        QCOMPARE(form->panelText(2), QStringLiteral("0"));
+        QCOMPARE(form->panelText(3), QStringLiteral("1000"));
     }
 
     void moves_data()
@@ -162,14 +164,14 @@ private slots:
         QFETCH(qint64, arg);
         QFETCH(qint64, block);
 
-        TMDIChild *w = form->OpenFile(patternFile(size));
-        QVERIFY(w->Reader);
+        ViewerWindow *w = form->openFile(patternFile(size));
+        QVERIFY(w->reader());
         if (startBlock != 0)
-            QVERIFY(w->JumpToBlock(startBlock));
-        QCOMPARE(w->Reader->getBlockIndex(), startBlock);
+            QVERIFY(w->goToBlock(startBlock));
+        QCOMPARE(w->reader()->blockIndex(), startBlock);
         const QByteArray before = testsupport::shownBytes(w);
-        const THexImage *image = w->HexImage;
-        const int bytesBefore = w->Reader->bytesRead;
+        const HexPageView *image = w->hexPage();
+        const int bytesBefore = w->reader()->bytesRead();
         const int beeps = platform::BeepCount();
         markPositionPanel();
 
@@ -177,26 +179,26 @@ private slots:
 
         QCOMPARE(platform::BeepCount(), beeps); // refusals are silent too
 
-        QCOMPARE(w->HexImage, image);
-        QVERIFY(!w->TextMemo);
+        QCOMPARE(w->hexPage(), image);
+        QVERIFY(!w->textPage());
         if (block < 0) {
             QCOMPARE(data, nullptr);
-            QCOMPARE(w->Reader->getBlockIndex(), startBlock);
-            QCOMPARE(w->Reader->bytesRead, bytesBefore);
-            QCOMPARE(w->BlockOffset(), startBlock * 384);
+            QCOMPARE(w->reader()->blockIndex(), startBlock);
+            QCOMPARE(w->reader()->bytesRead(), bytesBefore);
+            QCOMPARE(w->blockOffset(), startBlock * 384);
             QCOMPARE(testsupport::shownBytes(w), before);
-            QCOMPARE(form->PanelText(2), Untouched);
+            QCOMPARE(form->panelText(2), Untouched);
             return;
         }
         const qint64 offset = block * 384;
         const int count = static_cast<int>(qBound(qint64(0), size - offset, qint64(384)));
         QVERIFY(data);
-        QCOMPARE(data, w->Reader->getBuffer());
-        QCOMPARE(w->Reader->getBlockIndex(), block);
-        QCOMPARE(w->BlockOffset(), offset);
-        QCOMPARE(w->HexImage->lineCount(), (count + 15) / 16);
+        QCOMPARE(data, w->reader()->data());
+        QCOMPARE(w->reader()->blockIndex(), block);
+        QCOMPARE(w->blockOffset(), offset);
+        QCOMPARE(w->hexPage()->lineCount(), (count + 15) / 16);
         QCOMPARE(testsupport::shownBytes(w), patternBytes(offset, count));
-        QCOMPARE(form->PanelText(2), QString::number(offset));
+        QCOMPARE(form->panelText(2), QString::number(offset));
     }
 
     // Page Down walks a file to its end and Page Up walks back, each page
@@ -204,18 +206,18 @@ private slots:
     void walkBothWays()
     {
         const qint64 size = 5 * 384 + 100;
-        TMDIChild *w = form->OpenFile(patternFile(size));
+        ViewerWindow *w = form->openFile(patternFile(size));
         for (qint64 n = 1; n <= 5; ++n) {
-            QVERIFY(w->PageDown());
+            QVERIFY(w->pageDown());
             QCOMPARE(testsupport::shownBytes(w), patternBytes(n * 384, static_cast<int>(qMin<qint64>(384, size - n * 384))));
         }
-        QVERIFY(!w->PageDown());
+        QVERIFY(!w->pageDown());
         for (qint64 n = 4; n >= 0; --n) {
-            QVERIFY(w->PageUp());
+            QVERIFY(w->pageUp());
             QCOMPARE(testsupport::shownBytes(w), patternBytes(n * 384, 384));
         }
-        QVERIFY(!w->PageUp());
-        QCOMPARE(w->BlockOffset(), qint64(0));
+        QVERIFY(!w->pageUp());
+        QCOMPARE(w->blockOffset(), qint64(0));
     }
 
     void withoutFile_data()
@@ -245,42 +247,44 @@ private slots:
             name = files.path("");
         }
 
-        TMDIChild *w = form->OpenFile(name);
+        ViewerWindow *w = form->openFile(name);
         QVERIFY(w);
-        QCOMPARE(form->MDIChildCount(), 1);
-        QVERIFY(!w->Reader);
-        QVERIFY(!w->HexImage);
-        QVERIFY(!w->TextMemo);
+        QCOMPARE(form->viewerCount(), 1);
+        QVERIFY(!w->reader());
+        QVERIFY(!w->hexPage());
+        QVERIFY(!w->textPage());
         QVERIFY(w->isVisible());
         QCOMPARE(w->widget()->size(), QSize(379, 278)); // as designed
         markPositionPanel();
         verifyAllMovesRefused(w);
-        QVERIFY(!w->HexImage);
-        QCOMPARE(form->PanelText(2), Untouched);
+        QVERIFY(!w->hexPage());
+        QCOMPARE(form->panelText(2), Untouched);
     }
 
     // A reader that cannot open its file (here a FIFO nobody writes to,
     // which must not block the open) leaves an empty hex page that no move
-    // leaves.
+    // leaves. The viewer stands alone here: it needs no main window.
     void readerNotOpen()
     {
         const QByteArray name = files.path("fifo2");
         QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-        auto *w = new TMDIChild(form, name);
-        w->SetCaption(name);
-        QVERIFY(w->Reader);
-        QVERIFY(w->Reader->notOpen());
-        QCOMPARE(w->Reader->fileSize, qint64(0));
-        QVERIFY(w->HexImage);
-        QCOMPARE(w->HexImage->lineCount(), 0);
+        auto w = std::make_unique<ViewerWindow>(name);
+        QSignalSpy moved(w.get(), &ViewerWindow::blockMoved);
+        w->open();
+        QCOMPARE(moved.count(), 1); // to block 0, with nothing in it
+        QCOMPARE(w->caption(), name);
+        QVERIFY(w->reader());
+        QVERIFY(!w->reader()->isOpen());
+        QCOMPARE(w->reader()->fileSize(), qint64(0));
+        QVERIFY(w->hexPage());
+        QCOMPARE(w->hexPage()->lineCount(), 0);
         QCOMPARE(w->size(), QSize(570, 420));
-        markPositionPanel();
-        QVERIFY(!w->PageDown());
-        QVERIFY(!w->PageUp());
-        QVERIFY(!w->JumpToBlock(1));
-        QCOMPARE(form->PanelText(2), Untouched);
-        QCOMPARE(w->BlockOffset(), qint64(0));
-        QCOMPARE(w->HexImage->lineCount(), 0);
+        QVERIFY(!w->pageDown());
+        QVERIFY(!w->pageUp());
+        QVERIFY(!w->goToBlock(1));
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(w->blockOffset(), qint64(0));
+        QCOMPARE(w->hexPage()->lineCount(), 0);
     }
 
     void closingClosesTheFile_data()
@@ -296,15 +300,15 @@ private slots:
         QFETCH(bool, viaClose);
         const QByteArray name = patternFile(1000);
         const int before = testsupport::openDescriptors();
-        QPointer<TMDIChild> w = form->OpenFile(name);
+        QPointer<ViewerWindow> w = form->openFile(name);
         QCOMPARE(testsupport::openDescriptors(), before + 1);
-        QVERIFY(w->PageDown()); // still readable
+        QVERIFY(w->pageDown()); // still readable
         if (viaClose)
             QVERIFY(w->close());
         else
             delete w.data();
         QTRY_VERIFY(w.isNull());
-        QTRY_COMPARE(form->MDIChildCount(), 0);
+        QTRY_COMPARE(form->viewerCount(), 0);
         QCOMPARE(testsupport::openDescriptors(), before);
     }
 
@@ -315,18 +319,18 @@ private slots:
         const QByteArray shared = patternFile(1000);
         const int before = testsupport::openDescriptors();
         for (int round = 0; round < 3; ++round) {
-            QList<QPointer<TMDIChild>> windows;
+            QList<QPointer<ViewerWindow>> windows;
             for (int i = 0; i < 20; ++i) {
                 const QByteArray name = i % 2 ? shared : files.pattern("many" + QByteArray::number(i), i * 100);
-                windows << QPointer<TMDIChild>(form->OpenFile(name));
+                windows << QPointer<ViewerWindow>(form->openFile(name));
             }
             QCOMPARE(testsupport::openDescriptors(), before + 20);
             // Windows on one file keep their own place.
-            QVERIFY(windows[1]->JumpToBlock(2));
-            QCOMPARE(windows[3]->Reader->getBlockIndex(), qint64(0));
+            QVERIFY(windows[1]->goToBlock(2));
+            QCOMPARE(windows[3]->reader()->blockIndex(), qint64(0));
             for (const auto &w : windows)
                 w->close();
-            QTRY_COMPARE(form->MDIChildCount(), 0);
+            QTRY_COMPARE(form->viewerCount(), 0);
             for (const auto &w : windows)
                 QTRY_VERIFY(w.isNull());
             QCOMPARE(testsupport::openDescriptors(), before);
@@ -347,38 +351,38 @@ private slots:
             QVERIFY(f.seek(size - tail.size()));
             QCOMPARE(f.write(tail), qint64(tail.size()));
         }
-        TMDIChild *small = form->OpenFile(patternFile(1024));
-        TMDIChild *big = form->OpenFile(name);
-        QCOMPARE(big->Reader->fileSize, size);
-        QCOMPARE(form->PanelText(3), QString::number(size));
+        ViewerWindow *small = form->openFile(patternFile(1024));
+        ViewerWindow *big = form->openFile(name);
+        QCOMPARE(big->reader()->fileSize(), size);
+        QCOMPARE(form->panelText(3), QString::number(size));
 
         const qint64 last = size / 384;
         const qint64 lastOffset = last * 384;
         const int lastCount = static_cast<int>(size - lastOffset);
         QVERIFY(lastOffset > (qint64(1) << 32));
-        QVERIFY(big->JumpToPosition(size));
-        QCOMPARE(big->Reader->getBlockIndex(), last);
-        QCOMPARE(big->BlockOffset(), lastOffset);
-        QCOMPARE(form->PanelText(2), QString::number(lastOffset));
+        QVERIFY(big->goToPosition(size));
+        QCOMPARE(big->reader()->blockIndex(), last);
+        QCOMPARE(big->blockOffset(), lastOffset);
+        QCOMPARE(form->panelText(2), QString::number(lastOffset));
         QCOMPARE(testsupport::shownBytes(big), QByteArray(lastCount - tail.size(), '\0') + tail);
 
         markPositionPanel();
-        QVERIFY(!big->PageDown());
-        QVERIFY(!big->JumpToBlock(last + 1));
-        QCOMPARE(form->PanelText(2), Untouched);
-        QVERIFY(big->PageUp());
-        QCOMPARE(big->BlockOffset(), lastOffset - 384);
+        QVERIFY(!big->pageDown());
+        QVERIFY(!big->goToBlock(last + 1));
+        QCOMPARE(form->panelText(2), Untouched);
+        QVERIFY(big->pageUp());
+        QCOMPARE(big->blockOffset(), lastOffset - 384);
         QCOMPARE(testsupport::shownBytes(big), QByteArray(384, '\0'));
 
         // The buffer is one block and its terminator, whatever the length.
-        const size_t bigBuffer = malloc_usable_size(const_cast<unsigned char *>(big->Reader->getBuffer()));
-        const size_t smallBuffer = malloc_usable_size(const_cast<unsigned char *>(small->Reader->getBuffer()));
+        const size_t bigBuffer = malloc_usable_size(const_cast<unsigned char *>(big->reader()->data()));
+        const size_t smallBuffer = malloc_usable_size(const_cast<unsigned char *>(small->reader()->data()));
         QCOMPARE(bigBuffer, smallBuffer);
         QVERIFY(bigBuffer >= 385);
         QVERIFY(bigBuffer < 4096);
-        QCOMPARE(big->HexImage->lineCount(), 24);
+        QCOMPARE(big->hexPage()->lineCount(), 24);
     }
 };
 
-QTEST_MAIN(TestChildWin)
-#include "tst_childwin.moc"
+QTEST_MAIN(TestViewerWindow)
+#include "tst_viewerwindow.moc"

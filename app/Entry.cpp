@@ -1,0 +1,50 @@
+#include "Entry.h"
+
+#include "MainWindow.h"
+#include "Platform.h"
+#include "ProgramOptions.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int runPagra(int argc, char **argv)
+{
+    ProgramOptions options = ParseProgramOptions(argc, argv);
+    switch (options.action) {
+    case ProgramOptions::Action::Help:
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    case ProgramOptions::Action::Version:
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    case ProgramOptions::Action::Error:
+        std::fputs(options.error.c_str(), stderr);
+        return UsageErrorStatus;
+    case ProgramOptions::Action::Open:
+        break;
+    }
+
+    std::string why;
+    if (!platform::CanOpenWindows(why)) {
+        std::fprintf(stderr, "pagra: %s\n", why.c_str());
+        return 1;
+    }
+
+    // The toolkit sees no arguments: every one of them is a file name.
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    platform::GuardWindowSystemStart(true);
+    QApplication app(qtArgc, qtArgv);
+    platform::GuardWindowSystemStart(false);
+    platform::InitApplication(QStringLiteral("Pagra"), QString::fromLatin1(ProgramVersion()));
+
+    auto *window = new MainWindow;
+    window->startWith(std::move(options.names));
+    window->show();
+    app.exec();
+    delete window;
+    return 0;
+}

@@ -1,0 +1,71 @@
+// The main window's status bar and the bars that follow its width.
+
+#include "MainWindow.h"
+
+#include "BlockReader.h"
+#include "Platform.h"
+#include "StatusPanels.h"
+#include "ViewerWindow.h"
+
+#include <QStatusTipEvent>
+#include <QTabBar>
+
+void MainWindow::showFileStatus()
+{
+    StatusPanels *panels = statusPanels();
+    if (ViewerWindow *v = activeViewer()) {
+        const BlockReader *reader = v->reader();
+        panels->setPanelText(1, reader ? platform::DisplayName(QByteArray::fromStdString(reader->fileName())) : QString());
+        panels->setPanelText(3, QString::number(reader ? reader->fileSize() : 0));
+    } else {
+        panels->setPanelText(3, QString());
+        panels->setPanelText(1, QString());
+    }
+}
+
+void MainWindow::showPositionStatus()
+{
+    if (ViewerWindow *v = activeViewer())
+        statusPanels()->setPanelText(2, QString::number(v->blockOffset()));
+}
+
+void MainWindow::showStatus()
+{
+    showFileStatus();
+    showPositionStatus();
+}
+
+QString MainWindow::panelText(int index) const { return statusPanels()->panelText(index); }
+int MainWindow::panelWidth(int index) const { return statusPanels()->panelWidth(index); }
+
+// The panels take fixed shares of the main window's width. That width is the
+// window's own, without the frame the window manager draws around it: the
+// frame is not known before the window is mapped, may change without a
+// resize, and the designed size is the window's own.
+void MainWindow::resizePanels()
+{
+    static constexpr double Shares[StatusPanels::Count] = {0.5, 0.2, 0.15, 0.15};
+    for (int i = 0; i < StatusPanels::Count; ++i)
+        statusPanels()->setPanelWidth(i, static_cast<int>(width() * Shares[i]));
+}
+
+// The tabs reach to 10 pixels short of the window's right edge.
+void MainWindow::fitFileTabs()
+{
+    QTabBar *tabs = fileTabs();
+    const int w = width() - tabs->mapTo(this, QPoint(0, 0)).x() - 10;
+    tabs->resize(qMax(0, w), tabs->height());
+    if (QWidget *row = tabs->parentWidget())
+        row->setFixedWidth(tabs->x() + tabs->width());
+}
+
+bool MainWindow::event(QEvent *e)
+{
+    // Hints go to panel 0, leaving the other panels in place.
+    if (e->type() == QEvent::StatusTip) {
+        if (StatusPanels *panels = statusPanels())
+            panels->setPanelText(0, static_cast<QStatusTipEvent *>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}

@@ -1,0 +1,283 @@
+#include "MainWindow.h"
+
+#include "FileList.h"
+#include "Platform.h"
+#include "StatusPanels.h"
+#include "ViewerWindow.h"
+#include "WindowArrangement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+constexpr int DesignedLeft = 384;
+constexpr int DesignedTop = 230;
+constexpr int DesignedWidth = 393;
+constexpr int DesignedHeight = 369;
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::viewerActivated);
+
+    m_controls = buildMainControls(this);
+    m_fileList = new FileList(m_controls.fileList, m_controls.fileTabs, this);
+    connect(m_fileList, &FileList::chosen, this, &MainWindow::activateFile);
+    new WindowListMenu(m_controls.windowMenu, m_mdiArea, this);
+    connectCommands();
+    setAcceptDrops(true);
+
+    move(DesignedLeft, DesignedTop);
+    resize(DesignedWidth, DesignedHeight);
+    setWindowTitle(platform::ApplicationTitle());
+    setMinimumSize(width(), height());
+    updateCommands();
+}
+
+MainWindow::~MainWindow()
+{
+    // Signals sent while the widgets are torn down (focus, activation, the
+    // viewers' destruction) must not reach a main window that is no longer
+    // one.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow *w : m_mdiArea->subWindowList())
+        disconnect(w, nullptr, this, nullptr);
+}
+
+void MainWindow::startWith(std::vector<std::string> fileNames)
+{
+    m_pendingFiles = std::move(fileNames);
+    updateCommands();
+    if (m_pendingFiles.empty())
+        showAbout();
+}
+
+// ------------------------------------------------------------ viewer windows
+
+QList<ViewerWindow *> MainWindow::openViewers() const
+{
+    // Qt lists activation history oldest first.
+    QList<ViewerWindow *> viewers;
+    const QList<QMdiSubWindow *> list = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = list.crbegin(); it != list.crend(); ++it)
+        if (auto *v = qobject_cast<ViewerWindow *>(*it); v && !v->isClosing())
+            viewers.append(v);
+    return viewers;
+}
+
+int MainWindow::viewerCount() const { return static_cast<int>(openViewers().size()); }
+
+ViewerWindow *MainWindow::viewer(int i) const
+{
+    const QList<ViewerWindow *> viewers = openViewers();
+    return i >= 0 && i < viewers.size() ? viewers.at(i) : nullptr;
+}
+
+ViewerWindow *MainWindow::activeViewer() const
+{
+    auto *v = qobject_cast<ViewerWindow *>(m_mdiArea->currentSubWindow());
+    return v && !v->isClosing() ? v : nullptr;
+}
+
+ViewerWindow *MainWindow::openFile(const QByteArray &name)
+{
+    auto *v = platform::FileExists(name) ? new ViewerWindow(name) : new ViewerWindow;
+    connectViewer(v);
+    m_mdiArea->addSubWindow(v);
+    v->open();
+    // Shown once its first block is in place, so that activation already
+    // finds it.
+    v->show();
+    m_mdiArea->setActiveSubWindow(v);
+    updateCommands();
+    rebuildFileList();
+    return v;
+}
+
+void MainWindow::connectViewer(ViewerWindow *v)
+{
+    connect(v, &ViewerWindow::blockMoved, this, &MainWindow::showPositionStatus);
+    connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::updateCommands);
+    connect(v, &ViewerWindow::pageShown, this, &MainWindow::growToFit);
+    connect(v, &ViewerWindow::textPageCreated, this, [this](QPlainTextEdit *page) {
+        connect(page, &QPlainTextEdit::selectionChanged, this, &MainWindow::updateCommands);
+    });
+    connect(v, &ViewerWindow::closing, this, &MainWindow::updateCommands);
+    connect(v, &ViewerWindow::destroying, this, &MainWindow::viewerDestroying);
+}
+
+void MainWindow::viewerActivated(QMdiSubWindow *window)
+{
+    updateCommands();
+    if (auto *v = qobject_cast<ViewerWindow *>(window)) {
+        m_fileList->select(v->caption());
+        showStatus();
+    } else if (openViewers().isEmpty()) {
+        // The last viewer window is gone: its file's panels go with it.
+        showStatus();
+        statusPanels()->setPanelText(2, QString());
+    }
+}
+
+void MainWindow::viewerDestroying(const QByteArray &entryName)
+{
+    m_fileList->remove(entryName);
+    updateCommands();
+}
+
+void MainWindow::growToFit(const QSize &viewerSize)
+{
+    if (height() < viewerSize.height())
+        resize(width(), viewerSize.height() + 100);
+    if (width() < viewerSize.width())
+        resize(viewerSize.width() + 20, height());
+}
+
+void MainWindow::rebuildFileList()
+{
+    m_fileList->rebuild([this] {
+        QList<QByteArray> names;
+        for (ViewerWindow *v : openViewers())
+            names.append(v->entryName());
+        return names;
+    });
+}
+
+void MainWindow::activateFile(const QByteArray &name)
+{
+    QPointer<MainWindow> self(this);
+    bool found = false;
+    for (int i = 0; i < viewerCount(); ++i) {
+        ViewerWindow *v = viewer(i);
+        if (v && v->entryName() == name) {
+            if (v->isMinimized())
+                v->showNormal();
+            m_mdiArea->setActiveSubWindow(v);
+            found = true;
+            break;
+        }
+        platform::ProcessMessages();
+        if (!self)
+            return;
+    }
+    if (found) {
+        if (ViewerWindow *active = activeViewer())
+            m_fileList->select(active->entryName());
+    } else {
+        rebuildFileList();
+        if (!self)
+            return;
+    }
+    showStatus();
+}
+
+void MainWindow::openPendingFiles()
+{
+    const std::vector<std::string> names = m_pendingFiles;
+    for (const std::string &name : names)
+        openFile(QByteArray::fromStdString(name));
+    m_pendingFiles.clear();
+}
+
+// -------------------------------------------------------- enabled commands
+
+void MainWindow::updateCommands()
+{
+    const MainControls &c = m_controls;
+    // File commands: while a viewer window is open, or names wait to be.
+    const QList<ViewerWindow *> viewers = openViewers();
+    const bool files = !viewers.isEmpty() || !m_pendingFiles.empty();
+    for (QAction *a : {c.find, c.findAgain, c.goTo, c.closeAll, c.pageDown, c.pageUp})
+        a->setEnabled(files);
+    c.toggleViewButton->setEnabled(files);
+    if (files) {
+        m_fileList->enable();
+        fitFileTabs();
+    } else {
+        m_fileList->clearAndDisable();
+    }
+
+    // Window commands: while any window is in the area.
+    const bool windows = !m_mdiArea->subWindowList().isEmpty();
+    for (QAction *a : {c.cascade, c.tileHorizontal, c.tileVertical, c.minimizeAll, c.arrangeAll})
+        a->setEnabled(windows);
+    c.close->setEnabled(m_mdiArea->currentSubWindow() != nullptr);
+
+    // Esc stops searches only while one runs.
+    bool searching = false;
+    for (ViewerWindow *v : viewers)
+        searching = searching || v->isSearching();
+    c.stopSearch->setEnabled(searching);
+
+    // Edit commands: with a selection in the focused text control; paste
+    // with text on the clipboard.
+    const bool selection = hasTextSelection();
+    c.copy->setEnabled(selection);
+    c.cut->setEnabled(selection);
+    const QClipboard *clipboard = QApplication::clipboard();
+    c.paste->setEnabled(clipboard && !clipboard->text().isEmpty());
+}
+
+// ------------------------------------------------------------ window events
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        openPendingFiles();
+        showStatus();
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    fitFileTabs();
+    resizePanels();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    stopSearch(); // a running search must not keep the program alive
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    bool any = false;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        // File managers percent-encode a name byte for byte, and the bytes
+        // need not be UTF-8: take them back as they are.
+        openFile(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+        any = true;
+    }
+    if (any)
+        event->acceptProposedAction();
+}

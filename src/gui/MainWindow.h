@@ -1,0 +1,111 @@
+#pragma once
+// The main window: an MDI frame that holds the viewer windows, with the
+// menu, the command and file bars and the status bar. It connects each
+// viewer's signals when it creates the viewer, and derives every command's
+// enabled state in one place (updateCommands()).
+
+#include "MainControls.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMainWindow>
+
+#include <string>
+#include <vector>
+
+class FileList;
+class QMdiArea;
+class QMdiSubWindow;
+class ViewerWindow;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start as the command line asks: without names the About box,
+    // before the window shows; with names, one viewer window each, opened
+    // when the window is shown (the file commands are on meanwhile).
+    void startWith(std::vector<std::string> fileNames);
+    // Names given to startWith() that are not opened yet.
+    int pendingFileCount() const { return static_cast<int>(m_pendingFiles.size()); }
+
+    // Viewer windows, most recently active first.
+    int viewerCount() const;
+    ViewerWindow *viewer(int i) const;
+    // The current viewer window (it stays current while a dialog has the
+    // focus), or null.
+    ViewerWindow *activeViewer() const;
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+
+    // Opens a viewer window on the file, or an empty one when name is not a
+    // regular file, and makes it active.
+    ViewerWindow *openFile(const QByteArray &name);
+
+    // The commands.
+    void showOpenDialog();
+    void closeAll();
+    void pageUp();
+    void pageDown();
+    void goToPosition();
+    void toggleView();
+    void find();
+    void findAgain();
+    void showAbout();
+    void stopSearch();
+    // The bytes the last accepted search looked for.
+    const QByteArray &lastSearchText() const { return m_lastSearchText; }
+    // What Find Again looks for until the next accepted search.
+    void setLastSearchText(const QByteArray &text) { m_lastSearchText = text; }
+
+    // The controls, for tests and for the accessibility tree.
+    const MainControls &controls() const { return m_controls; }
+    QComboBox *fileList() const { return m_controls.fileList; }
+    QTabBar *fileTabs() const { return m_controls.fileTabs; }
+    StatusPanels *statusPanels() const { return m_controls.statusPanels; }
+    QString panelText(int index) const;
+    int panelWidth(int index) const;
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // Wiring (MainCommands.cpp).
+    void connectCommands();
+    void copySelection();
+    void cutSelection();
+    void pasteText();
+    bool hasTextSelection() const;
+
+    // Viewer windows and the file list (MainWindow.cpp).
+    void connectViewer(ViewerWindow *viewer);
+    QList<ViewerWindow *> openViewers() const;
+    void viewerActivated(QMdiSubWindow *window);
+    void viewerDestroying(const QByteArray &entryName);
+    void activateFile(const QByteArray &name);
+    void rebuildFileList();
+    void growToFit(const QSize &viewerSize);
+    void openPendingFiles();
+
+    // The one place that sets which commands are on.
+    void updateCommands();
+
+    // The status bar and the bars' widths (MainStatus.cpp).
+    void showFileStatus();
+    void showPositionStatus();
+    void showStatus();
+    void resizePanels();
+    void fitFileTabs();
+
+    QMdiArea *m_mdiArea = nullptr;
+    MainControls m_controls;
+    FileList *m_fileList = nullptr;
+    QByteArray m_lastSearchText;
+    std::vector<std::string> m_pendingFiles;
+};

@@ -1,0 +1,298 @@
+#include "ViewerWindow.h"
+
+#include "Finder.h"
+#include "HexFormat.h"
+#include "PageViews.h"
+#include "Platform.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+constexpr int DesignedClientWidth = 379;
+constexpr int DesignedClientHeight = 278;
+// While a search runs, pending events run at least this often.
+constexpr auto EventInterval = std::chrono::milliseconds(10);
+constexpr int64_t ClockStride = 8;
+
+// The pages' font, built once: a search prepares the page for every block it
+// passes, and building a font costs more than reading the block.
+const QFont &pageFont()
+{
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Courier New"));
+        f.setPointSize(10);
+        return f;
+    }();
+    return font;
+}
+} // namespace
+
+ViewerWindow::ViewerWindow(QWidget *parent)
+    : QMdiSubWindow(parent)
+{
+    init();
+}
+
+ViewerWindow::ViewerWindow(const QByteArray &fileName, QWidget *parent)
+    : QMdiSubWindow(parent)
+    , m_reader(std::make_unique<BlockReader>(fileName.toStdString()))
+{
+    init();
+    setCaption(fileName);
+}
+
+void ViewerWindow::init()
+{
+    setObjectName(QStringLiteral("ViewerWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_client = new QWidget;
+    m_client->setAutoFillBackground(true); // the form's own button-face colour
+    m_layout = new QVBoxLayout(m_client);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    setWidget(m_client);
+    setCaption(QByteArrayLiteral("MDI Child"));
+}
+
+void ViewerWindow::open()
+{
+    // The frame is known once the window sits in its area.
+    const QMargins frame = contentsMargins();
+    setFixedSize(DesignedClientWidth + frame.left() + frame.right(),
+                 DesignedClientHeight + frame.top() + frame.bottom());
+    if (m_reader)
+        goToBlock(0);
+}
+
+ViewerWindow::~ViewerWindow()
+{
+    ++m_searchGeneration;
+    // A search still on the stack ends quietly; to the holder the window is
+    // neither open nor searching any more.
+    m_closing = true;
+    m_searchDepth = 0;
+    emit destroying(entryName());
+    m_reader.reset(); // closes the file
+}
+
+void ViewerWindow::setCaption(const QByteArray &caption)
+{
+    m_caption = caption;
+    // "[*]" in a title marks unsaved changes in Qt; a file name is shown as it is.
+    QString title = platform::DisplayName(caption);
+    title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(title);
+}
+
+QByteArray ViewerWindow::entryName() const { return platform::ExtractFileName(m_caption); }
+
+int64_t ViewerWindow::blockOffset() const { return m_reader ? m_reader->blockOffset() : 0; }
+
+void ViewerWindow::showBlock(const unsigned char *data, int count)
+{
+    if (m_textMode)
+        showText(data);
+    else
+        showHex(data, count);
+}
+
+void ViewerWindow::afterMove()
+{
+    ++m_moves;
+    if (m_searchDepth > 0) {
+        m_positionPending = true; // reported at the next flushDisplay()
+        return;
+    }
+    emit blockMoved();
+}
+
+const unsigned char *ViewerWindow::pageDown()
+{
+    if (!m_reader || m_reader->blockIndex() >= m_reader->lastBlock())
+        return nullptr;
+    const unsigned char *data = m_reader->nextBlock();
+    showBlock(data, m_reader->bytesRead());
+    afterMove();
+    return data;
+}
+
+const unsigned char *ViewerWindow::pageUp()
+{
+    if (!m_reader || m_reader->blockIndex() < 1)
+        return nullptr;
+    const unsigned char *data = m_reader->previousBlock();
+    showBlock(data, m_reader->bytesRead());
+    afterMove();
+    return data;
+}
+
+const unsigned char *ViewerWindow::goToBlock(int64_t n)
+{
+    // A block before the first is refused like one past the last; the reader
+    // would clamp it to block 0 without reading it.
+    if (!m_reader || n < 0 || n > m_reader->lastBlock())
+        return nullptr;
+    const unsigned char *data = m_reader->goToBlock(n);
+    showBlock(data, m_reader->bytesRead());
+    afterMove();
+    return data;
+}
+
+const unsigned char *ViewerWindow::goToPosition(int64_t position)
+{
+    if (!m_reader)
+        return nullptr;
+    return goToBlock(position / m_reader->blockSize());
+}
+
+void ViewerWindow::showHex(const unsigned char *data, int count)
+{
+    if (!m_hexPage) {
+        delete m_textPage;
+        m_textPage = nullptr;
+        m_hexPage = new HexPageView(m_client);
+        m_layout->addWidget(m_hexPage);
+    }
+    prepareHexPage();
+    m_hexPage->setPageOffset(blockOffset());
+    int line = 0;
+    if (data)
+        for (const unsigned char *p = data; p < data + count; p += hexpage::BytesPerLine)
+            m_hexPage->setLine(line++, p, qMin(static_cast<int>(data + count - p), hexpage::BytesPerLine));
+    if (!m_hexPage->isVisible())
+        m_hexPage->show();
+}
+
+void ViewerWindow::prepareHexPage()
+{
+    const int blockSize = m_reader ? m_reader->blockSize() : BlockReader::DefaultBlockSize;
+    const QSize page(hexpage::windowWidth(), hexpage::windowHeight(blockSize));
+    if (size() != page || minimumSize() != page || maximumSize() != page)
+        setFixedSize(page); // the window keeps this size
+    emit pageShown(size());
+    m_hexPage->clearPage();
+    if (m_hexPage->font() != pageFont())
+        m_hexPage->setFont(pageFont());
+}
+
+void ViewerWindow::showText(const unsigned char *data)
+{
+    // The text ends at the block's terminating zero.
+    if (!m_textPage) {
+        delete m_hexPage;
+        m_hexPage = nullptr;
+        m_textPage = new TextPageView(m_client);
+        QPalette pal = m_textPage->palette();
+        pal.setColor(QPalette::Base, QColor(192, 192, 192));
+        m_textPage->setPalette(pal);
+        m_textPage->setFont(pageFont());
+        m_textPage->setReadOnly(true);
+        m_textPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_textPage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_textPage->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        m_layout->addWidget(m_textPage);
+        emit textPageCreated(m_textPage);
+    }
+    m_textPage->setPageOffset(blockOffset());
+    m_textPage->showBytes(data, m_searchDepth > 0);
+    if (!m_textPage->isVisible())
+        m_textPage->show();
+}
+
+void ViewerWindow::setTextMode(bool on)
+{
+    m_textMode = on;
+    if (m_reader)
+        showBlock(m_reader->data(), m_reader->bytesRead());
+}
+
+void ViewerWindow::flushDisplay()
+{
+    if (m_textPage)
+        m_textPage->flush();
+    if (m_positionPending) {
+        m_positionPending = false;
+        emit blockMoved();
+    }
+}
+
+void ViewerWindow::find(const QByteArray &text)
+{
+    if (!m_reader)
+        return;
+
+    // Pending events run while the search walks, so anything may happen to
+    // this window between two blocks: it may be moved, closed or destroyed,
+    // or a new search may start in it. The search then ends quietly.
+    QPointer<ViewerWindow> self(this);
+    const unsigned generation = ++m_searchGeneration;
+    ++m_searchDepth;
+    emit searchStateChanged();
+    auto interrupted = [&] {
+        return !self || self->m_closing || self->m_searchGeneration != generation;
+    };
+    m_reader->setSequential(true);
+    auto leave = [&] {
+        if (!self)
+            return;
+        if (m_reader)
+            m_reader->setSequential(false);
+        --m_searchDepth;
+        flushDisplay();
+        emit searchStateChanged();
+    };
+
+    const int32_t blockSize = m_reader->blockSize();
+    Finder finder(text.toStdString());
+    int64_t k = m_reader->blockIndex();
+    finder.reset(k * blockSize);
+    const unsigned char *data = m_reader->data();
+    int64_t found = -1;
+    auto lastEvents = std::chrono::steady_clock::now();
+
+    for (;;) {
+        found = finder.feed(data, data ? m_reader->bytesRead() : 0);
+        if (found >= 0 || k >= m_reader->lastBlock())
+            break;
+        data = pageDown();
+        if (!data)
+            break;
+        ++k;
+        const unsigned moves = m_moves;
+        // A block takes well under a microsecond: the clock is read every
+        // few blocks only.
+        if (k % ClockStride == 0 && std::chrono::steady_clock::now() - lastEvents >= EventInterval) {
+            flushDisplay();
+            platform::ProcessMessages();
+            if (interrupted() || m_moves != moves || m_reader->blockIndex() != k) {
+                leave();
+                return;
+            }
+            lastEvents = std::chrono::steady_clock::now();
+        }
+    }
+
+    QString message = QStringLiteral("Not found");
+    if (found >= 0) {
+        // A match that began in an earlier block: show the block of its first byte.
+        if (found / blockSize != k)
+            goToBlock(found / blockSize);
+        message = QStringLiteral("Found at: ") + QString::number(found);
+    }
+    leave();
+    platform::ShowMessage(message);
+}
+
+void ViewerWindow::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    ++m_searchGeneration;
+    setAttribute(Qt::WA_DeleteOnClose); // every close destroys the window
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closing();
+}

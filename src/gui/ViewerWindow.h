@@ -1,0 +1,108 @@
+#pragma once
+// The viewer window: one sub-window per open file. Owns the file's block
+// reader, shows the current block as a hex page or as text, pages, jumps and
+// searches. It knows nothing of the window that holds it: it reports what
+// happens through its signals, which the holder connects.
+
+#include "BlockReader.h"
+
+#include <QByteArray>
+#include <QMdiSubWindow>
+
+#include <cstdint>
+#include <memory>
+
+class HexPageView;
+class QPlainTextEdit;
+class QVBoxLayout;
+class TextPageView;
+
+class ViewerWindow : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    // A window without a reader: stays empty. Its caption is "MDI Child".
+    explicit ViewerWindow(QWidget *parent = nullptr);
+    // A window on a file: opens it and shows block 0 once open() is called.
+    explicit ViewerWindow(const QByteArray &fileName, QWidget *parent = nullptr);
+    ~ViewerWindow() override;
+
+    // Reads and shows the first block. Done apart from construction so that
+    // the holder sees the first page through the signals it has connected.
+    void open();
+
+    // The caption as a byte string: the file name as given, or "MDI Child".
+    const QByteArray &caption() const { return m_caption; }
+    void setCaption(const QByteArray &caption);
+    // What the lists of open files call this window: the caption's last
+    // path component.
+    QByteArray entryName() const;
+
+    // The reader, or null for a window without one.
+    const BlockReader *reader() const { return m_reader.get(); }
+    // Where the current block starts (0 without a reader).
+    [[nodiscard]] int64_t blockOffset() const;
+
+    // The view the block is shown in: one of the two exists at a time.
+    bool isTextMode() const { return m_textMode; }
+    void setTextMode(bool on);
+    void toggleView() { setTextMode(!m_textMode); }
+    HexPageView *hexPage() const { return m_hexPage; }
+    TextPageView *textPage() const { return m_textPage; }
+
+    // Moves; each returns the block read, or null when refused (nothing
+    // changes then).
+    const unsigned char *pageDown();
+    const unsigned char *pageUp();
+    const unsigned char *goToBlock(int64_t n);
+    const unsigned char *goToPosition(int64_t position);
+
+    // Searches forward from the start of the current block and reports the
+    // first match's offset, or that there is none, in a message box.
+    void find(const QByteArray &text);
+    // True once the window has accepted a close (or is being destroyed).
+    bool isClosing() const { return m_closing; }
+    // True while a search runs in this window.
+    bool isSearching() const { return m_searchDepth > 0; }
+    // Ends a search running in this window quietly, where it stands.
+    void stopSearch() { ++m_searchGeneration; }
+
+signals:
+    // The current block changed (not sent for each block a search passes:
+    // once per display update while it runs).
+    void blockMoved();
+    // A search started or ended in this window.
+    void searchStateChanged();
+    // A hex page was shown; the window's outer size is as given.
+    void pageShown(const QSize &windowSize);
+    // The text view was made (it is remade after each switch to hex).
+    void textPageCreated(QPlainTextEdit *textPage);
+    // The window accepted a close: it no longer counts as open.
+    void closing();
+    // The window is being destroyed; entryName is what it was listed as.
+    void destroying(const QByteArray &entryName);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void init();
+    void showBlock(const unsigned char *data, int count);
+    void showHex(const unsigned char *data, int count);
+    void prepareHexPage();
+    void showText(const unsigned char *data);
+    void afterMove();
+    void flushDisplay();
+
+    QByteArray m_caption;
+    std::unique_ptr<BlockReader> m_reader;
+    bool m_textMode = false;
+    HexPageView *m_hexPage = nullptr;
+    TextPageView *m_textPage = nullptr;
+    QWidget *m_client = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    bool m_closing = false;
+    int m_searchDepth = 0;
+    unsigned m_searchGeneration = 0;
+    unsigned m_moves = 0;           // counts every move of the block
+    bool m_positionPending = false; // blockMoved() owed once the display is updated
+};

@@ -1,0 +1,94 @@
+#include "WindowArrangement.h"
+
+#include "FileList.h"
+#include "ViewerWindow.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace arrangement {
+
+void tile(QMdiArea *area, Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *w : area->subWindowList(QMdiArea::CreationOrder))
+        if (!w->isMinimized())
+            windows.append(w);
+    if (windows.isEmpty())
+        return;
+    const QRect r = area->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *w = windows.at(i);
+        if (w->isMaximized())
+            w->showNormal();
+        // Viewer windows have a fixed size: only their places change.
+        if (orientation == Qt::Vertical)
+            w->move(r.left(), r.top() + r.height() * i / n);
+        else
+            w->move(r.left() + r.width() * i / n, r.top());
+    }
+}
+
+void minimizeAll(QMdiArea *area)
+{
+    // Minimising the active window activates another, which reorders the
+    // list: take it as it stands first, most recently active last.
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow *w : area->subWindowList(QMdiArea::ActivationHistoryOrder))
+        windows.append(w);
+    for (const QPointer<QMdiSubWindow> &w : std::as_const(windows))
+        if (w)
+            w->showMinimized();
+}
+
+void arrangeIcons(QMdiArea *area)
+{
+    const QRect r = area->viewport()->rect();
+    int x = r.left();
+    for (QMdiSubWindow *w : area->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isMinimized())
+            continue;
+        w->move(x, r.bottom() + 1 - w->height());
+        x += w->width();
+    }
+}
+
+} // namespace arrangement
+
+WindowListMenu::WindowListMenu(QMenu *menu, QMdiArea *area, QObject *parent)
+    : QObject(parent)
+    , m_menu(menu)
+    , m_area(area)
+{
+    connect(menu, &QMenu::aboutToShow, this, &WindowListMenu::rebuild);
+}
+
+void WindowListMenu::rebuild()
+{
+    for (QAction *a : std::as_const(m_entries)) {
+        m_menu->removeAction(a);
+        delete a;
+    }
+    m_entries.clear();
+    const QList<QMdiSubWindow *> windows = m_area->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    m_entries.append(m_menu->addSeparator());
+    int n = 0;
+    for (QMdiSubWindow *w : windows) {
+        auto *viewer = qobject_cast<ViewerWindow *>(w);
+        const QString caption = viewer ? FileList::labelText(viewer->caption()) : w->windowTitle();
+        QAction *a = m_menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(caption));
+        a->setCheckable(true);
+        a->setChecked(w == m_area->currentSubWindow());
+        QPointer<QMdiSubWindow> target(w);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_area->setActiveSubWindow(target);
+        });
+        m_entries.append(a);
+    }
+}
