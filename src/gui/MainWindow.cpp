@@ -115,18 +115,23 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name)
 
 void MainWindow::connectViewer(ViewerWindow *v)
 {
+    ++m_viewerChanges;
     connect(v, &ViewerWindow::blockMoved, this, &MainWindow::showPositionStatus);
     connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::updateCommands);
     connect(v, &ViewerWindow::pageShown, this, &MainWindow::growToFit);
     connect(v, &ViewerWindow::textPageCreated, this, [this](QPlainTextEdit *page) {
         connect(page, &QPlainTextEdit::selectionChanged, this, &MainWindow::updateCommands);
     });
-    connect(v, &ViewerWindow::closing, this, &MainWindow::updateCommands);
+    connect(v, &ViewerWindow::closing, this, [this] {
+        ++m_viewerChanges;
+        updateCommands();
+    });
     connect(v, &ViewerWindow::destroying, this, &MainWindow::viewerDestroying);
 }
 
 void MainWindow::viewerActivated(QMdiSubWindow *window)
 {
+    ++m_viewerChanges;
     updateCommands();
     if (auto *v = qobject_cast<ViewerWindow *>(window)) {
         m_fileList->select(v->caption());
@@ -140,6 +145,7 @@ void MainWindow::viewerActivated(QMdiSubWindow *window)
 
 void MainWindow::viewerDestroying(const QByteArray &entryName)
 {
+    ++m_viewerChanges;
     m_fileList->remove(entryName);
     updateCommands();
 }
@@ -154,10 +160,17 @@ void MainWindow::growToFit(const QSize &viewerSize)
 
 void MainWindow::rebuildFileList()
 {
-    m_fileList->rebuild([this] {
-        QList<QByteArray> names;
-        for (ViewerWindow *v : openViewers())
-            names.append(v->entryName());
+    // The rebuild asks for the names after every entry; they are read anew
+    // only when the windows or their order may have changed meanwhile.
+    QList<QByteArray> names;
+    unsigned seen = m_viewerChanges - 1;
+    m_fileList->rebuild([this, names, seen]() mutable {
+        if (seen != m_viewerChanges) {
+            seen = m_viewerChanges;
+            names.clear();
+            for (ViewerWindow *v : openViewers())
+                names.append(v->entryName());
+        }
         return names;
     });
 }

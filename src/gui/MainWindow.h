@@ -108,4 +108,5 @@ private:
     FileList *m_fileList = nullptr;
     QByteArray m_lastSearchText;
     std::vector<std::string> m_pendingFiles;
+    unsigned m_viewerChanges = 0; // counts openings, closings and activations
 };

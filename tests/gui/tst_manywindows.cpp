@@ -1,4 +1,4 @@
-// Far more windows than the process may hold descriptors: the windows past
+// More windows than the process may hold descriptors: the windows past
 // the limit show their file as one that cannot be opened, events keep
 // running, and closing them all gives every descriptor back.
 
@@ -18,6 +18,15 @@
 
 using testsupport::Files;
 
+namespace {
+// The descriptor limit the test runs under: low, so that going past it takes
+// a few hundred windows rather than thousands (the file list's upkeep grows
+// faster than the window count, and the sanitizers slow it further).
+constexpr int Limit = 256;
+// What opening files leaves to the toolkit, as the block reader keeps it.
+constexpr int Reserved = 64;
+} // namespace
+
 class TestManyWindows : public QObject {
     Q_OBJECT
 
@@ -31,17 +40,17 @@ private slots:
         testsupport::initApplication();
         QVERIFY(::getrlimit(RLIMIT_NOFILE, &oldLimit) == 0);
         rlimit limit = oldLimit;
-        limit.rlim_cur = 1024; // the usual default soft limit, whatever this machine's is
+        limit.rlim_cur = Limit;
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &limit) == 0);
     }
 
     void cleanupTestCase() { ::setrlimit(RLIMIT_NOFILE, &oldLimit); }
 
-    void twoThousandWindows()
+    void windowsPastTheDescriptorLimit()
     {
         const int count = qEnvironmentVariableIntValue("PAGRA_MANY_WINDOWS") > 0
             ? qEnvironmentVariableIntValue("PAGRA_MANY_WINDOWS")
-            : 2000;
+            : Limit + Limit / 2;
         MainWindow *form = testsupport::newMainWindow();
         const QByteArray name = files.pattern("shared", 1000);
         const int descriptors = testsupport::openDescriptors();
@@ -83,15 +92,15 @@ private slots:
         QCOMPARE(form->viewerCount(), count);
         QCOMPARE(form->fileList()->count(), count);
         QCOMPARE(form->fileTabs()->count(), count);
-        QVERIFY(opened > 900);
-        if (count > 1024)
-            QVERIFY(notOpen >= count - 1024);
+        QVERIFY(opened > Limit - 2 * Reserved);
+        if (count > Limit)
+            QVERIFY(notOpen >= count - Limit);
         QVERIFY(ticks > 0);
         // Descriptors are left for the toolkit and for anything else: one is
         // needed here to list them.
         const int inUse = testsupport::openDescriptors();
         QVERIFY(inUse > opened);
-        QVERIFY(inUse < 1024);
+        QVERIFY(inUse < Limit);
 
         // Still responsive: a key goes to the active window.
         ViewerWindow *active = form->activeViewer();
