@@ -13,12 +13,29 @@
 //       Prints, in percent, how alike the two shots' glyph columns are in the
 //       rectangle: the pixel columns holding dark pixels in each, compared as
 //       sets (shared columns / columns in either).
+//   pagra_shot front PNG X Y W H
+//       Finds the page on top: the silver page in the rectangle that no
+//       other window covers (its silver and glyphs fill its whole box) and
+//       that is at least a full hex page in size. Prints "front X Y W H"
+//       and "page X Y W H" for every other silver page; exit status 1 when
+//       there is no such page.
+//   pagra_shot contrast PNG X Y W H
+//       The contrast ratio (WCAG) of yellow names against what lies behind
+//       them, for each run of yellow text in the rectangle: the commonest
+//       yellow against the commonest other colour around it. Prints one
+//       "name X W RATIO" line per run and "least RATIO".
+//   pagra_shot ink PNG X Y W H
+//       The runs of glyph columns in the rectangle (dark pixels, leaving
+//       out frame lines that span most of its height), gaps of 6 pixels or
+//       more between runs: one "run X0 X1" line each, left to right.
 
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -157,6 +174,126 @@ int layout(const QImage &image, const QRect &window, int wantedPages)
     return faults == 0 ? 0 : 1;
 }
 
+// A full hex page with no other window on it: at least this size, and
+// silver or glyphs throughout.
+constexpr int FullPageWidth = 540;
+constexpr int FullPageHeight = 370;
+
+int front(const QImage &image, const QRect &window)
+{
+    const std::vector<Page> pages = silverPages(image, window, 3000);
+    const Page *top = nullptr;
+    for (const Page &p : pages) {
+        const QRect &b = p.box;
+        const int covered = count(image, b, [](QRgb c) { return c == Silver || isDark(c); });
+        const bool whole = b.width() >= FullPageWidth && b.height() >= FullPageHeight
+            && covered * 100 >= b.width() * b.height() * 99;
+        if (whole && !top)
+            top = &p;
+        else
+            std::printf("page %d %d %d %d\n", b.x(), b.y(), b.width(), b.height());
+    }
+    if (!top) {
+        std::fputs("pagra_shot: no whole hex page on top of the others\n", stderr);
+        return 1;
+    }
+    std::printf("front %d %d %d %d\n", top->box.x(), top->box.y(), top->box.width(), top->box.height());
+    return 0;
+}
+
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+template <typename Pred>
+QRgb commonest(const QImage &image, const QRect &r, Pred pred)
+{
+    QHash<QRgb, int> seen;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (pred(image.pixel(x, y)))
+                ++seen[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+// Runs of columns for which inked(x) holds, split at gaps of `gap` columns
+// or more.
+template <typename Pred>
+std::vector<QRect> columnRuns(const QRect &r, int gap, Pred inked)
+{
+    std::vector<QRect> runs;
+    int start = -1, last = -1;
+    for (int x = r.left(); x <= r.right() + gap; ++x) {
+        if (x <= r.right() && inked(x)) {
+            if (start < 0)
+                start = x;
+            last = x;
+        } else if (start >= 0 && x - last >= gap) {
+            runs.emplace_back(QPoint(start, r.top()), QPoint(last, r.bottom()));
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+int contrast(const QImage &image, const QRect &r)
+{
+    const auto runs
+        = columnRuns(r, 8, [&](int x) { return count(image, QRect(x, r.top(), 1, r.height()), isYellow) > 0; });
+    if (runs.empty()) {
+        std::fputs("pagra_shot: no yellow names in the rectangle\n", stderr);
+        return 1;
+    }
+    double least = 1e9;
+    for (const QRect &run : runs) {
+        // The run's rows, and a margin around it for what lies behind.
+        int top = r.bottom(), bottom = r.top();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (count(image, QRect(run.left(), y, run.width(), 1), isYellow) > 0) {
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        const QRect box = QRect(run.left() - 2, top - 2, run.width() + 4, bottom - top + 5).intersected(image.rect());
+        const QRgb ink = commonest(image, box, isYellow);
+        const QRgb behind = commonest(image, box, [](QRgb c) { return !isYellow(c); });
+        const double ratio = contrastRatio(ink, behind);
+        std::printf("name %d %d %.2f\n", run.left(), run.width(), ratio);
+        least = qMin(least, ratio);
+    }
+    std::printf("least %.2f\n", least);
+    return 0;
+}
+
+int ink(const QImage &image, const QRect &r)
+{
+    const auto runs = columnRuns(r, 6, [&](int x) {
+        const int dark = count(image, QRect(x, r.top(), 1, r.height()), isDark);
+        return dark > 0 && dark * 10 < r.height() * 6;
+    });
+    for (const QRect &run : runs)
+        std::printf("run %d %d\n", run.left(), run.right());
+    return 0;
+}
+
 QSet<int> glyphColumns(const QImage &image, const QRect &r)
 {
     QSet<int> columns;
@@ -169,6 +306,7 @@ QSet<int> glyphColumns(const QImage &image, const QRect &r)
 int usage()
 {
     std::fputs("usage: pagra_shot layout PNG X Y W H PAGES\n"
+               "       pagra_shot front|contrast|ink PNG X Y W H\n"
                "       pagra_shot changed|columns BEFORE AFTER X Y W H\n",
                stderr);
     return 2;
@@ -184,6 +322,13 @@ int main(int argc, char **argv)
     if (mode == "layout" && argc == 8) {
         const QImage image = load(argv[2]);
         return layout(image, rectArg(argv + 3, image), std::atoi(argv[7]));
+    }
+    if ((mode == "front" || mode == "contrast" || mode == "ink") && argc == 7) {
+        const QImage image = load(argv[2]);
+        const QRect r = rectArg(argv + 3, image);
+        if (mode == "front")
+            return front(image, r);
+        return mode == "contrast" ? contrast(image, r) : ink(image, r);
     }
     if ((mode == "changed" || mode == "columns") && argc == 8) {
         const QImage before = load(argv[2]);

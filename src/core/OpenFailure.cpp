@@ -70,7 +70,7 @@ std::string errorText(int error)
 FileProbe probeFile(const std::string &name)
 {
     FileProbe probe;
-    struct stat st { };
+    struct stat st {};
     if (::stat(name.c_str(), &st) != 0) {
         probe.error = errno;
         return probe;

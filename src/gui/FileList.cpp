@@ -48,6 +48,16 @@ void FileList::tabChosen()
     emit chosen(i >= 0 ? tabName(m_tabs, i) : QByteArray());
 }
 
+void FileList::setToolTips(const QStringList &tips)
+{
+    if (!m_list || !m_tabs)
+        return;
+    for (int i = 0; i < tips.size() && i < m_list->count(); ++i)
+        m_list->setItemData(i, tips.at(i).isEmpty() ? QVariant() : QVariant(tips.at(i)), Qt::ToolTipRole);
+    for (int i = 0; i < tips.size() && i < m_tabs->count(); ++i)
+        m_tabs->setTabToolTip(i, tips.at(i));
+}
+
 void FileList::rebuild(const std::function<QList<QByteArray>()> &entryNames)
 {
     // The tab bar lays out every tab for each tab inserted, so filling it

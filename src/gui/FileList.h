@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,6 +26,8 @@ public:
     void select(const QByteArray &name);
     // Removes the entry of that name.
     void remove(const QByteArray &name);
+    // Tool tips for the entries, in their order (empty: none).
+    void setToolTips(const QStringList &tips);
     // No windows: both controls empty and off.
     void clearAndDisable();
     // Some windows: both controls on.

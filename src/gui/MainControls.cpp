@@ -253,9 +253,18 @@ void buildFileBar(QMainWindow *window, MainControls &c)
     QFont tabFont(QStringLiteral("Default"));
     tabFont.setPointSize(8);
     tabs->setFont(tabFont);
+    // Yellow names are unreadable on the light button face: the tabs are
+    // drawn on a dark blue-grey instead, against which yellow stands out.
     QPalette tabPalette = tabs->palette();
-    tabPalette.setColor(QPalette::WindowText, Qt::yellow);
-    tabPalette.setColor(QPalette::ButtonText, Qt::yellow);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        tabPalette.setColor(group, QPalette::WindowText, off ? QColor(150, 150, 100) : QColor(Qt::yellow));
+        tabPalette.setColor(group, QPalette::ButtonText, off ? QColor(150, 150, 100) : QColor(Qt::yellow));
+        tabPalette.setColor(group, QPalette::Button, QColor(40, 48, 72));
+        tabPalette.setColor(group, QPalette::Window, QColor(56, 64, 92));
+        tabPalette.setColor(group, QPalette::Light, QColor(96, 104, 132));
+        tabPalette.setColor(group, QPalette::Dark, QColor(24, 28, 44));
+    }
     tabs->setPalette(tabPalette);
     row->setFixedSize(145 + 240, 26);
     c.fileBar->addWidget(row);

@@ -1,10 +1,12 @@
 #include "MainWindow.h"
 
 #include "FileList.h"
+#include "OpenFailure.h"
 #include "Platform.h"
 #include "StatusPanels.h"
 #include "ViewerWindow.h"
 #include "WindowArrangement.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +37,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdiArea);
+    // A viewer window that lies partly outside the area can be scrolled into
+    // sight.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::viewerActivated);
 
     m_controls = buildMainControls(this);
@@ -104,10 +110,19 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name)
     connectViewer(v);
     m_mdiArea->addSubWindow(v);
     v->open();
+    if (!v->reader() || !v->reader()->isOpen()) {
+        std::string why = whyNotViewable(name.toStdString());
+        if (why.empty())
+            why = "Cannot open: " + name.toStdString();
+        v->showOpenFailure(platform::DisplayName(QByteArray::fromStdString(why)));
+    }
     // Shown once its first block is in place, so that activation already
-    // finds it.
+    // finds it; whole, and in front of the others.
+    v->move(placement::cascadePosition(m_mdiArea, v, placement::roomOnScreen(m_mdiArea)));
+    growToHold(v->geometry());
     v->show();
     m_mdiArea->setActiveSubWindow(v);
+    v->raise();
     updateCommands();
     rebuildFileList();
     return v;
@@ -152,10 +167,20 @@ void MainWindow::viewerDestroying(const QByteArray &entryName)
 
 void MainWindow::growToFit(const QSize &viewerSize)
 {
-    if (height() < viewerSize.height())
-        resize(width(), viewerSize.height() + 100);
-    if (width() < viewerSize.width())
-        resize(viewerSize.width() + 20, height());
+    // Where the viewer stands already, the area must hold it there.
+    const auto *v = qobject_cast<ViewerWindow *>(sender());
+    const QPoint at = v && v->isVisible() ? v->pos() : QPoint();
+    growToHold(QRect(at, viewerSize));
+}
+
+void MainWindow::growToHold(const QRect &viewer)
+{
+    const QSize needed(qMax(0, viewer.right() + 1), qMax(0, viewer.bottom() + 1));
+    const QSize grown = placement::grownSize(this, m_mdiArea, needed.expandedTo(viewer.size()), viewer.size());
+    if (grown == size())
+        return;
+    resize(grown);
+    placement::keepOnScreen(this);
 }
 
 void MainWindow::rebuildFileList()
@@ -173,6 +198,10 @@ void MainWindow::rebuildFileList()
         }
         return names;
     });
+    QStringList tips;
+    for (ViewerWindow *v : openViewers())
+        tips.append(v->openFailure());
+    m_fileList->setToolTips(tips);
 }
 
 void MainWindow::activateFile(const QByteArray &name)

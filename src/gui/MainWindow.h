@@ -91,6 +91,7 @@ private:
     void activateFile(const QByteArray &name);
     void rebuildFileList();
     void growToFit(const QSize &viewerSize);
+    void growToHold(const QRect &viewer);
     void openPendingFiles();
 
     // The one place that sets which commands are on.

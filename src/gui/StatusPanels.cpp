@@ -1,7 +1,11 @@
 #include "StatusPanels.h"
 
+#include "PanelWidths.h"
+
 #include <QLabel>
 #include <QResizeEvent>
+
+#include <vector>
 
 namespace {
 const char *const panelNames[StatusPanels::Count] = {"Hint", "File name", "Block offset", "File size"};
@@ -47,6 +51,8 @@ void StatusPanels::setPanelText(int index, const QString &text)
     if (label->text() != text) {
         label->setText(text);
         label->setAccessibleName(panelAccessibleName(index, text));
+        if (index >= NumberPanel && label->sizeHint().width() > label->width())
+            placePanels();
     }
 }
 
@@ -62,11 +68,17 @@ void StatusPanels::placePanels()
 {
     // The row starts at the bar's left edge; the last panel takes what is
     // left of the row, however wide panel 3 was set, and ends where the row
-    // ends, its frame in sight.
+    // ends, its frame in sight. The offset and the size are never cut: they
+    // take the room they need from the hint panel, then the name's.
+    const std::vector<int> wanted(m_widths.begin(), m_widths.end());
+    std::vector<int> least(Count, 0);
+    for (int i = NumberPanel; i < Count; ++i)
+        least[static_cast<size_t>(i)] = m_labels[static_cast<size_t>(i)]->sizeHint().width();
+    const std::vector<int> widths = fitPanelWidths(wanted, least, {0, 1}, m_row->width());
     const int h = m_row->height();
     int x = 0;
     for (int i = 0; i < Count; ++i) {
-        const int w = i == Count - 1 ? qMax(0, m_row->width() - x) : m_widths[static_cast<size_t>(i)];
+        const int w = widths[static_cast<size_t>(i)];
         m_labels[static_cast<size_t>(i)]->setGeometry(x, 0, w, h);
         x += w;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The status bar: four panels side by side, the last one reaching the end of
 // the bar. Panel widths are set from outside; the labels have fixed sizes so
-// that changing a text never relays out the bar.
+// that changing a text never relays out the bar, except when a number needs
+// more room than its panel has: numbers are never cut.
 
 #include <QStatusBar>
 
@@ -15,10 +16,13 @@ public:
     explicit StatusPanels(QWidget *parent);
 
     static constexpr int Count = 4;
+    // Panels from this one on hold numbers (the offset and the size).
+    static constexpr int NumberPanel = 2;
 
     void setPanelText(int index, const QString &text);
     QString panelText(int index) const;
     void setPanelWidth(int index, int width);
+    // The width set for the panel; it shows wider when its number needs it.
     int panelWidth(int index) const { return m_widths[static_cast<size_t>(index)]; }
     QLabel *panel(int index) const { return m_labels[static_cast<size_t>(index)]; }
 

@@ -2,11 +2,15 @@
 
 #include "Finder.h"
 #include "HexFormat.h"
+#include "Icons.h"
 #include "PageViews.h"
 #include "Platform.h"
+#include "WheelPaging.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -56,6 +60,44 @@ void ViewerWindow::init()
     m_layout->setSpacing(0);
     setWidget(m_client);
     setCaption(QByteArrayLiteral("MDI Child"));
+    setWindowIcon(icons::program());
+    m_wheel = new WheelPaging(this);
+    connect(m_wheel, &WheelPaging::pageRequested, this, &ViewerWindow::wheelPaged);
+}
+
+void ViewerWindow::showOpenFailure(const QString &reason)
+{
+    m_openFailure = reason;
+    setToolTip(reason);
+    if (!m_failureNote) {
+        // Above the page, indented as a page's first line; whatever view
+        // shows stays below it.
+        m_failureNote = new QLabel(m_client);
+        m_failureNote->setObjectName(QStringLiteral("openFailure"));
+        m_failureNote->setTextFormat(Qt::PlainText);
+        m_failureNote->setWordWrap(true);
+        m_failureNote->setContentsMargins(20, 15, 20, 5);
+        m_failureNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_failureNote->setFont(pageFont());
+        m_layout->insertWidget(0, m_failureNote);
+        if (!m_hexPage && !m_textPage)
+            m_layout->addStretch(1);
+    }
+    m_failureNote->setText(reason);
+}
+
+void ViewerWindow::wheelPaged(int blocks)
+{
+    // As Page Down and Page Up, one block a notch; at either end the rest of
+    // the turn is refused silently.
+    for (int i = 0; i < qAbs(blocks); ++i)
+        if (!(blocks > 0 ? pageDown() : pageUp()))
+            break;
+    // Turning up through the text: the block before is read from its end.
+    if (blocks < 0 && m_textPage) {
+        m_textPage->flush();
+        m_textPage->verticalScrollBar()->setValue(m_textPage->verticalScrollBar()->maximum());
+    }
 }
 
 void ViewerWindow::open()
@@ -156,6 +198,7 @@ void ViewerWindow::showHex(const unsigned char *data, int count)
         m_textPage = nullptr;
         m_hexPage = new HexPageView(m_client);
         m_layout->addWidget(m_hexPage);
+        m_wheel->watchPage(m_hexPage);
     }
     prepareHexPage();
     m_hexPage->setPageOffset(blockOffset());
@@ -195,6 +238,7 @@ void ViewerWindow::showText(const unsigned char *data)
         m_textPage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_textPage->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         m_layout->addWidget(m_textPage);
+        m_wheel->watchText(m_textPage);
         emit textPageCreated(m_textPage);
     }
     m_textPage->setPageOffset(blockOffset());

@@ -13,9 +13,11 @@
 #include <memory>
 
 class HexPageView;
+class QLabel;
 class QPlainTextEdit;
 class QVBoxLayout;
 class TextPageView;
+class WheelPaging;
 
 class ViewerWindow : public QMdiSubWindow {
     Q_OBJECT
@@ -36,6 +38,11 @@ public:
     // What the lists of open files call this window: the caption's last
     // path component.
     QByteArray entryName() const;
+
+    // Why the window shows no file: a line on its page and its tool tip.
+    void showOpenFailure(const QString &reason);
+    // That line, or empty for a window that shows its file.
+    const QString &openFailure() const { return m_openFailure; }
 
     // The reader, or null for a window without one.
     const BlockReader *reader() const { return m_reader.get(); }
@@ -92,6 +99,7 @@ private:
     void showText(const unsigned char *data);
     void afterMove();
     void flushDisplay();
+    void wheelPaged(int blocks);
 
     QByteArray m_caption;
     std::unique_ptr<BlockReader> m_reader;
@@ -100,6 +108,9 @@ private:
     TextPageView *m_textPage = nullptr;
     QWidget *m_client = nullptr;
     QVBoxLayout *m_layout = nullptr;
+    WheelPaging *m_wheel = nullptr;
+    QLabel *m_failureNote = nullptr;
+    QString m_openFailure;
     bool m_closing = false;
     int m_searchDepth = 0;
     unsigned m_searchGeneration = 0;

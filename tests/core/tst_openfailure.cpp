@@ -50,7 +50,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, error);
         QFETCH(QByteArray, reason);
-        const FileProbe probe { static_cast<FileKind>(kind), error };
+        const FileProbe probe{static_cast<FileKind>(kind), error};
         QCOMPARE(QByteArray::fromStdString(openFailureReason("a b", probe)), reason);
     }
 
@@ -58,7 +58,7 @@ private slots:
     void nameKeptByteForByte()
     {
         const std::string name = "dir/\xff\xfe \"q\"\t.bin";
-        QCOMPARE(openFailureReason(name, FileProbe { FileKind::Missing, ENOENT }), "No such file: " + name);
+        QCOMPARE(openFailureReason(name, FileProbe{FileKind::Missing, ENOENT}), "No such file: " + name);
     }
 
     void probe_data()

@@ -21,20 +21,20 @@ private slots:
         QTest::addColumn<int>("total");
         QTest::addColumn<Widths>("placed");
 
-        const Widths designed { 295, 118, 88, 88 };
+        const Widths designed{295, 118, 88, 88};
         QTest::newRow("texts fit: as given, last to the end")
-            << designed << Widths { 0, 0, 20, 20 } << 574 << Widths { 295, 118, 88, 73 };
+            << designed << Widths{0, 0, 20, 20} << 574 << Widths{295, 118, 88, 73};
         QTest::newRow("a 10-digit size in the last panel")
-            << designed << Widths { 0, 0, 20, 84 } << 574 << Widths { 284, 118, 88, 84 };
+            << designed << Widths{0, 0, 20, 84} << 574 << Widths{284, 118, 88, 84};
         QTest::newRow("19-digit offset and size")
-            << designed << Widths { 0, 0, 140, 140 } << 574 << Widths { 176, 118, 140, 140 };
+            << designed << Widths{0, 0, 140, 140} << 574 << Widths{176, 118, 140, 140};
         QTest::newRow("the hint panel gives all, then the name")
-            << designed << Widths { 0, 0, 250, 250 } << 574 << Widths { 0, 74, 250, 250 };
+            << designed << Widths{0, 0, 250, 250} << 574 << Widths{0, 74, 250, 250};
         QTest::newRow("too narrow for the numbers: they stay whole")
-            << designed << Widths { 0, 0, 200, 250 } << 300 << Widths { 0, 51, 200, 250 };
+            << designed << Widths{0, 0, 200, 250} << 300 << Widths{0, 51, 200, 250};
         QTest::newRow("wider row: last panel takes the rest")
-            << designed << Widths { 0, 0, 20, 84 } << 1000 << Widths { 295, 118, 88, 499 };
-        QTest::newRow("no row at all") << designed << Widths { 0, 0, 0, 0 } << 0 << Widths { 295, 118, 88, 0 };
+            << designed << Widths{0, 0, 20, 84} << 1000 << Widths{295, 118, 88, 499};
+        QTest::newRow("no row at all") << designed << Widths{0, 0, 0, 0} << 0 << Widths{295, 118, 88, 0};
     }
 
     void fit()
@@ -43,7 +43,7 @@ private slots:
         QFETCH(Widths, least);
         QFETCH(int, total);
         QFETCH(Widths, placed);
-        const Widths got = fitPanelWidths(wanted, least, { 0, 1 }, total);
+        const Widths got = fitPanelWidths(wanted, least, {0, 1}, total);
         QCOMPARE(got, placed);
         for (size_t i = 0; i < got.size(); ++i)
             QVERIFY2(got[i] >= least[i], "a panel is narrower than its text");

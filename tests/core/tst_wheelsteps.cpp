@@ -20,19 +20,19 @@ private slots:
         QTest::addColumn<Deltas>("deltas");
         QTest::addColumn<Deltas>("steps"); // one per delta
 
-        QTest::newRow("one notch down") << Deltas { -120 } << Deltas { -1 };
-        QTest::newRow("one notch up") << Deltas { 120 } << Deltas { 1 };
-        QTest::newRow("two notches in one event") << Deltas { -240 } << Deltas { -2 };
-        QTest::newRow("notch by notch") << Deltas { -120, -120, -120 } << Deltas { -1, -1, -1 };
+        QTest::newRow("one notch down") << Deltas{-120} << Deltas{-1};
+        QTest::newRow("one notch up") << Deltas{120} << Deltas{1};
+        QTest::newRow("two notches in one event") << Deltas{-240} << Deltas{-2};
+        QTest::newRow("notch by notch") << Deltas{-120, -120, -120} << Deltas{-1, -1, -1};
         QTest::newRow("touchpad eighths")
-            << Deltas { 15, 15, 15, 15, 15, 15, 15, 15, 15 } << Deltas { 0, 0, 0, 0, 0, 0, 0, 1, 0 };
-        QTest::newRow("touchpad uneven") << Deltas { -50, -50, -50, -50, -50 } << Deltas { 0, 0, -1, 0, -1 };
-        QTest::newRow("over a notch keeps the rest") << Deltas { -130, -110 } << Deltas { -1, -1 };
-        QTest::newRow("turn back drops the rest") << Deltas { -100, 30, 90 } << Deltas { 0, 0, 1 };
-        QTest::newRow("turn back after steps") << Deltas { -170, 100, 20 } << Deltas { -1, 0, 1 };
-        QTest::newRow("zero changes nothing") << Deltas { -60, 0, -60 } << Deltas { 0, 0, -1 };
-        QTest::newRow("largest delta") << Deltas { INT_MAX, INT_MAX } << Deltas { INT_MAX / 120, INT_MAX / 120 };
-        QTest::newRow("smallest delta") << Deltas { INT_MIN, INT_MIN } << Deltas { INT_MIN / 120, INT_MIN / 120 };
+            << Deltas{15, 15, 15, 15, 15, 15, 15, 15, 15} << Deltas{0, 0, 0, 0, 0, 0, 0, 1, 0};
+        QTest::newRow("touchpad uneven") << Deltas{-50, -50, -50, -50, -50} << Deltas{0, 0, -1, 0, -1};
+        QTest::newRow("over a notch keeps the rest") << Deltas{-130, -110} << Deltas{-1, -1};
+        QTest::newRow("turn back drops the rest") << Deltas{-100, 30, 90} << Deltas{0, 0, 1};
+        QTest::newRow("turn back after steps") << Deltas{-170, 100, 20} << Deltas{-1, 0, 1};
+        QTest::newRow("zero changes nothing") << Deltas{-60, 0, -60} << Deltas{0, 0, -1};
+        QTest::newRow("largest delta") << Deltas{INT_MAX, INT_MAX} << Deltas{INT_MAX / 120, INT_MAX / 120};
+        QTest::newRow("smallest delta") << Deltas{INT_MIN, INT_MIN} << Deltas{INT_MIN / 120, INT_MIN / 120};
     }
 
     void steps()

@@ -313,7 +313,7 @@ private slots:
     void mainWindowGrows_data()
     {
         QTest::addColumn<QSize>("before");
-        QTest::addColumn<QSize>("after");
+        QTest::addColumn<QSize>("least"); // the designed growth
         QTest::newRow("both small") << QSize(400, 300) << QSize(590, 520);
         QTest::newRow("designed size") << QSize(393, 369) << QSize(590, 520);
         QTest::newRow("only low") << QSize(600, 400) << QSize(600, 520);
@@ -325,17 +325,34 @@ private slots:
     }
 
     // Each hex page, the first one and every one after paging, grows a main
-    // window smaller than the viewer window: to 520 high, to 590 wide.
+    // window whose window area cannot hold the viewer window whole: at least
+    // to 520 high and 590 wide where it is smaller than the viewer, and as
+    // far as the viewer then needs to fit below the bars, no further.
     void mainWindowGrows()
     {
         QFETCH(QSize, before);
-        QFETCH(QSize, after);
+        QFETCH(QSize, least);
         const QByteArray name = patternFile(1000);
+
+        auto grownAsNeeded = [&] {
+            const ViewerWindow *w = form->activeViewer();
+            const QRect area = form->mdiArea()->viewport()->rect();
+            const QSize size = form->size();
+            QVERIFY2(area.contains(w->geometry()), "the viewer window is not whole in the window area");
+            QVERIFY(size.width() >= least.width() && size.height() >= least.height());
+            // No wider or higher than the designed figure or the viewer needs.
+            QVERIFY(size.width() == qMax(before.width(), least.width()) || area.width() == w->geometry().right() + 1);
+            QVERIFY(size.height() == qMax(before.height(), least.height())
+                    || area.height() == w->geometry().bottom() + 1);
+        };
 
         form->resize(before);
         QCOMPARE(form->size(), before);
         ViewerWindow *w = form->openFile(name);
-        QCOMPARE(form->size(), after);
+        grownAsNeeded();
+        const QSize after = form->size();
+        if (before.width() >= 900)
+            QCOMPARE(after, before);
 
         // The user shrinks the main window again; the next page grows it back.
         form->resize(before);
