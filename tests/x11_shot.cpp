@@ -15,7 +15,7 @@
 //       sets (shared columns / columns in either).
 //   pagra_shot front PNG X Y W H
 //       Finds the page on top: the silver page in the rectangle that no
-//       other window covers (its silver and glyphs fill its whole box) and
+//       other window covers (silver and grey glyphs fill its whole box) and
 //       that is at least a full hex page in size. Prints "front X Y W H"
 //       and "page X Y W H" for every other silver page; exit status 1 when
 //       there is no such page.
@@ -185,9 +185,13 @@ int front(const QImage &image, const QRect &window)
     const Page *top = nullptr;
     for (const Page &p : pages) {
         const QRect &b = p.box;
-        const int covered = count(image, b, [](QRgb c) { return c == Silver || isDark(c); });
+        // Glyphs are drawn in greys between black and silver; anything else
+        // (a lighter frame line, a coloured title bar) is another window.
+        const int covered = count(image, b, [](QRgb c) {
+            return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) <= qRed(Silver);
+        });
         const bool whole = b.width() >= FullPageWidth && b.height() >= FullPageHeight
-            && covered * 100 >= b.width() * b.height() * 99;
+            && covered * 1000 >= b.width() * b.height() * 998;
         if (whole && !top)
             top = &p;
         else

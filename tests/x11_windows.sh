@@ -19,7 +19,7 @@ if [ $# -lt 3 ]; then
     echo "usage: $0 PAGRA PAGRA_SHOT ARTIFACTS [--openbox]" >&2
     exit 2
 fi
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool xwininfo import; do
     if ! command -v "$tool" >/dev/null; then
         echo "x11_windows: $tool is not installed: skipped"
         exit 77
@@ -114,10 +114,12 @@ find_window() {
     [ -n "$main" ]
 }
 poll 20 find_window || fail "no main window captioned \"Pagra\" came up"
+# The main window's inside on the screen. xwininfo, because xdotool's
+# position is off by the frame under a reparenting window manager.
 geometry() {
-    local X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    echo "$X $Y $WIDTH $HEIGHT"
+    xwininfo -id "$main" 2>/dev/null | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
 }
 screenshot() { import -window root "$work/now.png" 2>/dev/null; }
 
@@ -188,6 +190,8 @@ awk -v r="$least" 'BEGIN { exit !(r >= 4.5) }' || { cat "$work/contrast" >&2; fa
 # Go to the end of the 5 GiB file: the offset of its last block and its size
 # are both ten digits; the two numbers' ink must be alike wide (digits have
 # one advance), so neither is cut.
+xdotool windowactivate "$main" 2>/dev/null || xdotool windowfocus "$main" 2>/dev/null
+poll 10 focused "$main" || fail "the main window did not take the keyboard focus back"
 xdotool key ctrl+g
 goto=
 find_goto() {
