@@ -175,6 +175,9 @@ void MainWindow::growToFit(const QSize &viewerSize)
 
 void MainWindow::growToHold(const QRect &viewer)
 {
+    // The common case, and the one a search meets at every block it passes.
+    if (m_mdiArea->viewport()->rect().contains(viewer))
+        return;
     const QSize needed(qMax(0, viewer.right() + 1), qMax(0, viewer.bottom() + 1));
     const QSize grown = placement::grownSize(this, m_mdiArea, needed.expandedTo(viewer.size()), viewer.size());
     if (grown == size())
