@@ -1,30 +1,10 @@
 #include "OpenFailure.h"
 
 #include <cerrno>
-#include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-FileKind kindOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return FileKind::Regular;
-    if (S_ISDIR(mode))
-        return FileKind::Folder;
-    if (S_ISFIFO(mode))
-        return FileKind::Fifo;
-    if (S_ISSOCK(mode))
-        return FileKind::Socket;
-    if (S_ISCHR(mode))
-        return FileKind::CharacterDevice;
-    if (S_ISBLK(mode))
-        return FileKind::BlockDevice;
-    return FileKind::Other;
-}
 
 const char *kindName(FileKind kind)
 {
@@ -44,7 +24,7 @@ const char *kindName(FileKind kind)
     }
 }
 
-// The system's own words for an error, without depending on the locale.
+// Words for an error that do not depend on the locale.
 std::string errorText(int error)
 {
     switch (error) {
@@ -67,39 +47,24 @@ std::string errorText(int error)
 
 } // namespace
 
-FileProbe probeFile(const std::string &name)
+std::string openFailureReason(const std::string &name, const OpenedFile &opened)
 {
-    FileProbe probe;
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) {
-        probe.error = errno;
-        return probe;
-    }
-    probe.kind = kindOf(st.st_mode);
-    if (probe.kind == FileKind::Regular) {
-        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            probe.error = errno;
-        else
-            ::close(fd);
-    }
-    return probe;
+    if (opened.fd >= 0)
+        return std::string();
+    if (opened.error == ENOENT || opened.error == ENOTDIR)
+        return "No such file: " + name;
+    if (opened.error == EACCES || opened.error == EPERM)
+        return "Permission denied: " + name;
+    if (opened.error != 0)
+        return "Cannot open: " + name + " (" + errorText(opened.error) + ")";
+    // Refused for its kind, without being opened.
+    return "Not a regular file: " + name + " (" + kindName(opened.kind) + ")";
 }
 
-std::string openFailureReason(const std::string &name, const FileProbe &probe)
+std::string whyNotViewable(const std::string &name)
 {
-    if (probe.kind == FileKind::Missing) {
-        if (probe.error == ENOENT || probe.error == ENOTDIR || probe.error == 0)
-            return "No such file: " + name;
-        if (probe.error == EACCES)
-            return "Permission denied: " + name;
-        return "Cannot open: " + name + " (" + errorText(probe.error) + ")";
-    }
-    if (probe.kind != FileKind::Regular)
-        return "Not a regular file: " + name + " (" + kindName(probe.kind) + ")";
-    if (probe.error == 0)
-        return std::string();
-    if (probe.error == EACCES || probe.error == EPERM)
-        return "Permission denied: " + name;
-    return "Cannot open: " + name + " (" + errorText(probe.error) + ")";
+    const OpenedFile opened = openForReading(name);
+    if (opened.fd >= 0)
+        ::close(opened.fd);
+    return openFailureReason(name, opened);
 }

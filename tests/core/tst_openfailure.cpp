@@ -22,43 +22,51 @@ class TestOpenFailure : public QObject {
 private slots:
     void reason_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("fd");
         QTest::addColumn<int>("error");
+        QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("reason");
 
-        const auto row = [](const char *name, FileKind kind, int error, const char *reason) {
-            QTest::newRow(name) << static_cast<int>(kind) << error << QByteArray(reason);
+        const auto row = [](const char *name, int fd, int error, FileKind kind, const char *reason) {
+            QTest::newRow(name) << fd << error << static_cast<int>(kind) << QByteArray(reason);
         };
-        row("missing", FileKind::Missing, ENOENT, "No such file: a b");
-        row("path through a file", FileKind::Missing, ENOTDIR, "No such file: a b");
-        row("folder not searchable", FileKind::Missing, EACCES, "Permission denied: a b");
-        row("name too long", FileKind::Missing, ENAMETOOLONG, "Cannot open: a b (name too long)");
-        row("link loop", FileKind::Missing, ELOOP, "Cannot open: a b (too many symbolic links)");
-        row("unknown error", FileKind::Missing, 9999, "Cannot open: a b (error 9999)");
-        row("folder", FileKind::Folder, 0, "Not a regular file: a b (folder)");
-        row("fifo", FileKind::Fifo, 0, "Not a regular file: a b (FIFO)");
-        row("socket", FileKind::Socket, 0, "Not a regular file: a b (socket)");
-        row("character device", FileKind::CharacterDevice, 0, "Not a regular file: a b (character device)");
-        row("block device", FileKind::BlockDevice, 0, "Not a regular file: a b (block device)");
-        row("regular, unreadable", FileKind::Regular, EACCES, "Permission denied: a b");
-        row("regular, too many open", FileKind::Regular, EMFILE, "Cannot open: a b (too many open files)");
-        row("regular, readable", FileKind::Regular, 0, "");
+        row("opened", 3, 0, FileKind::Regular, "");
+        row("block device opened", 3, 0, FileKind::BlockDevice, "");
+        row("missing", -1, ENOENT, FileKind::Unknown, "No such file: a b");
+        row("path through a file", -1, ENOTDIR, FileKind::Unknown, "No such file: a b");
+        row("folder not searchable", -1, EACCES, FileKind::Unknown, "Permission denied: a b");
+        row("name too long", -1, ENAMETOOLONG, FileKind::Unknown, "Cannot open: a b (name too long)");
+        row("link loop", -1, ELOOP, FileKind::Unknown, "Cannot open: a b (too many symbolic links)");
+        row("unknown error", -1, 9999, FileKind::Unknown, "Cannot open: a b (error 9999)");
+        row("folder", -1, 0, FileKind::Folder, "Not a regular file: a b (folder)");
+        row("fifo", -1, 0, FileKind::Fifo, "Not a regular file: a b (FIFO)");
+        row("socket", -1, 0, FileKind::Socket, "Not a regular file: a b (socket)");
+        row("character device", -1, 0, FileKind::CharacterDevice, "Not a regular file: a b (character device)");
+        row("other kind", -1, 0, FileKind::Other, "Not a regular file: a b (unknown kind)");
+        row("regular, unreadable", -1, EACCES, FileKind::Regular, "Permission denied: a b");
+        row("regular, too many open", -1, EMFILE, FileKind::Regular, "Cannot open: a b (too many open files)");
     }
 
     void reason()
     {
-        QFETCH(int, kind);
+        QFETCH(int, fd);
         QFETCH(int, error);
+        QFETCH(int, kind);
         QFETCH(QByteArray, reason);
-        const FileProbe probe{static_cast<FileKind>(kind), error};
-        QCOMPARE(QByteArray::fromStdString(openFailureReason("a b", probe)), reason);
+        OpenedFile opened;
+        opened.fd = fd;
+        opened.error = error;
+        opened.kind = static_cast<FileKind>(kind);
+        QCOMPARE(QByteArray::fromStdString(openFailureReason("a b", opened)), reason);
     }
 
     // Names are bytes: one that is not UTF-8 comes back as it was given.
     void nameKeptByteForByte()
     {
         const std::string name = "dir/\xff\xfe \"q\"\t.bin";
-        QCOMPARE(openFailureReason(name, FileProbe{FileKind::Missing, ENOENT}), "No such file: " + name);
+        OpenedFile missing;
+        missing.error = ENOENT;
+        QCOMPARE(openFailureReason(name, missing), "No such file: " + name);
     }
 
     void probe_data()
