@@ -136,7 +136,8 @@ if [ $blank = 1 ]; then
     exit 0
 fi
 
-poll 20 layout 2 || { show_layout; fail "the window as opened lacks a part"; }
+# As opened, the newest viewer lies over the one before.
+poll 20 layout 1 || { show_layout; fail "the window as opened lacks a part"; }
 cp "$work/now.png" "$artifacts/pagra-x11-opened.png"
 echo "x11_check: as opened: $(geometry)"
 show_layout
@@ -147,6 +148,12 @@ height=800
 xdotool windowmove "$main" 0 0 windowsize "$main" $width $height
 sized() { [ "$(geometry)" = "0 0 $width $height" ]; }
 poll 10 sized || fail "the main window did not take the size $width x $height: $(geometry)"
+# New viewer windows open in a cascade, each over the one before: side by
+# side, as a person sets them with the Window menu's vertical mosaic.
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; }
+xdotool windowfocus "$main" 2>/dev/null
+poll 10 focused || fail "the main window did not take the keyboard focus"
+xdotool key alt+w v
 whole() { layout 2 && [ "$(awk '$3 >= 400 && $4 >= 300' "$work/pages" | wc -l)" -ge 2 ]; }
 poll 15 whole || { show_layout; fail "the two viewer pages are not whole in the larger window"; }
 cp "$work/now.png" "$artifacts/pagra-x11.png"
@@ -154,7 +161,6 @@ cp "$work/now.png" "$work/start.png"
 show_layout
 mapfile -t pages <"$work/pages"
 
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; }
 xdotool windowfocus "$main" 2>/dev/null
 poll 10 focused || fail "the main window did not take the keyboard focus"
 

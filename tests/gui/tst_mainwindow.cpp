@@ -543,7 +543,13 @@ private slots:
         QTRY_COMPARE(form->width(), width);
         for (int i = 0; i < StatusPanels::Count; ++i)
             QCOMPARE(form->panelWidth(i), widths.at(i));
-        QTRY_COMPARE(form->statusPanels()->panel(0)->width(), widths.at(0));
+        // The size is never cut: where the last panel is too narrow for it,
+        // the hint panel gives up just the room it needs.
+        QLabel *size = form->statusPanels()->panel(3);
+        const int row = size->parentWidget()->width();
+        const int owed = qMax(0, size->sizeHint().width() - (row - widths.at(0) - widths.at(1) - widths.at(2)));
+        QTRY_COMPARE(form->statusPanels()->panel(0)->width(), widths.at(0) - owed);
+        QVERIFY(size->contentsRect().width() >= size->fontMetrics().horizontalAdvance(size->text()));
         for (int i = 1; i < 3; ++i) {
             QCOMPARE(form->statusPanels()->panel(i)->width(), widths.at(i));
             QCOMPARE(form->statusPanels()->panel(i)->x(), form->statusPanels()->panel(i - 1)->geometry().right() + 1);
