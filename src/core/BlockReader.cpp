@@ -1,53 +1,28 @@
 #include "BlockReader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Descriptors that opening files never takes.
-constexpr rlim_t ReservedDescriptors = 64;
-
-// A new descriptor is the lowest free one, so every one below it is in use.
-// The last few are left to the toolkit, which cannot live without them (its
-// event loop aborts when it finds no descriptor for a pipe).
-bool leavesReserve(int fd)
+// Opens name for reading only: a regular file or a block device (see
+// FileAccess). O_NONBLOCK stays on: it changes nothing for files and
+// devices, and a regular file whose reads would wait for data (/proc/kmsg)
+// gives an empty block.
+std::FILE *openForBlocks(const std::string &name, OpenedFile &opened)
 {
-    struct rlimit limit {};
-    return ::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
-        || static_cast<rlim_t>(fd) + ReservedDescriptors < limit.rlim_cur;
-}
-
-// Opens name for reading only if it is a regular file. O_NONBLOCK keeps a
-// FIFO without a writer (or a tty) from blocking the open; anything that is
-// not a regular file is refused, so the viewer never waits on a device.
-// O_NONBLOCK stays on: it changes nothing for ordinary files, and a regular
-// file whose reads would wait for data (/proc/kmsg) gives an empty block.
-std::FILE *openRegularFile(const std::string &name)
-{
-    if (name.empty() || name.find('\0') != std::string::npos)
+    opened = openForReading(name);
+    if (opened.fd < 0)
         return nullptr;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return nullptr;
-    // A file that would take one of the reserved descriptors is treated as
-    // one that cannot be opened.
-    if (!leavesReserve(fd)) {
-        ::close(fd);
-        return nullptr;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE *f = ::fdopen(fd, "rb");
+    std::FILE *f = ::fdopen(opened.fd, "rb");
     if (!f) {
-        ::close(fd);
+        opened.error = errno;
+        ::close(opened.fd);
+        opened.fd = -1;
         return nullptr;
     }
     // Unbuffered: each read asks the system for exactly one block, so a block
@@ -62,14 +37,15 @@ BlockReader::BlockReader(const std::string &fileName, int32_t blockSize)
     : m_fileName(fileName)
     , m_blockSize(blockSize > 0 ? blockSize : DefaultBlockSize)
 {
-    m_stream = openRegularFile(m_fileName);
+    OpenedFile opened;
+    m_stream = openForBlocks(m_fileName, opened);
+    m_kind = opened.kind;
+    m_openError = opened.error;
     if (!m_stream)
         return;
 
-    if (::fseeko(m_stream, 0, SEEK_END) == 0) {
-        const off_t end = ::ftello(m_stream);
-        m_fileSize = end > 0 ? static_cast<int64_t>(end) : 0;
-    }
+    const int64_t size = measureSize(::fileno(m_stream));
+    m_fileSize = size > 0 ? size : 0;
 
     m_buffer.reset(new (std::nothrow) unsigned char[2 * static_cast<size_t>(m_blockSize)]);
     if (!m_buffer) {
@@ -158,7 +134,7 @@ void BlockReader::setSequential(bool on)
     const int fd = ::fcntl(::fileno(m_stream), F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         return;
-    if (!leavesReserve(fd)) {
+    if (!leavesDescriptorReserve(fd)) {
         ::close(fd);
         return;
     }
@@ -168,4 +144,20 @@ void BlockReader::setSequential(bool on)
         return;
     }
     std::setvbuf(m_walk, nullptr, _IOFBF, 64 * 1024);
+}
+
+bool BlockReader::refreshSize()
+{
+    if (!m_stream)
+        return false;
+    const int64_t size = measureSize(::fileno(m_stream));
+    if (size < 0 || size == m_fileSize)
+        return false;
+    m_fileSize = size;
+    return true;
+}
+
+NameState BlockReader::nameState() const
+{
+    return m_stream ? ::nameState(m_fileName, ::fileno(m_stream)) : NameState::Same;
 }

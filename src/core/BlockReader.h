@@ -1,6 +1,8 @@
 #pragma once
-// Reads one file a block at a time through stdio. Holds exactly one block
+// Reads one file or block device a block at a time through stdio. Holds exactly one block
 // (plus a terminating zero byte) whatever the file's length. Qt-free.
+
+#include "FileAccess.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,9 +13,9 @@ class BlockReader {
 public:
     static constexpr int32_t DefaultBlockSize = 384;
 
-    // Opens the file and reads block 0. A name that cannot be opened, or
-    // that is not a regular file, gives a reader that is not open: empty,
-    // every move refused. The block size is fixed for the reader's life.
+    // Opens the file read-only and reads block 0. A name that cannot be
+    // opened, or that is neither a regular file nor a block device, gives a
+    // reader that is not open: empty, every move refused. The block size is fixed for the reader's life.
     explicit BlockReader(const std::string &fileName, int32_t blockSize = DefaultBlockSize);
     ~BlockReader();
     BlockReader(const BlockReader &) = delete;
@@ -49,6 +51,18 @@ public:
     // the system for exactly one block, so it sees the file as it is now.
     void setSequential(bool on);
 
+    // What the name named when the reader was made, and why it could not be
+    // opened (an errno value; 0 when it opened or its kind was refused).
+    FileKind kind() const { return m_kind; }
+    int openError() const { return m_openError; }
+
+    // Takes the size anew, as the file or device has it now; true when it
+    // changed. The current block stays as it is: the caller decides where
+    // to go (a block past the new end reads short or empty).
+    bool refreshSize();
+    // Whether the name still names the file the reader has open.
+    [[nodiscard]] NameState nameState() const;
+
 private:
     const unsigned char *readAt(int64_t offset);
 
@@ -61,4 +75,6 @@ private:
     std::FILE *m_stream = nullptr;
     std::FILE *m_walk = nullptr; // the walk's buffered stream, while one runs
     int64_t m_walkPos = -1;      // where it stands; -1: unknown
+    FileKind m_kind = FileKind::Unknown;
+    int m_openError = 0;
 };

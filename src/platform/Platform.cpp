@@ -111,7 +111,7 @@ bool FileExists(const QByteArray &name)
     if (name.isEmpty() || name.contains('\0'))
         return false;
     struct stat st {};
-    return ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(name.constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
 }
 
 QByteArray ExtractFileName(const QByteArray &name)

@@ -46,8 +46,9 @@ void ProcessMessages();
 // digits after "$", "x" or "0x", nothing after the number.
 [[nodiscard]] std::optional<int64_t> StrToInt(const QString &text);
 
-// True when name names an existing regular file (not a folder, device or
-// FIFO). Names are byte strings, passed to the system unchanged.
+// True when name names an existing regular file or block device (not a
+// folder, character device, FIFO or socket): what a viewer window shows.
+// Names are byte strings, passed to the system unchanged.
 [[nodiscard]] bool FileExists(const QByteArray &name);
 
 // The last component of a path: the text after its last '/'.

@@ -176,6 +176,27 @@ private slots:
         QVERIFY(!r.nextBlock());
     }
 
+    // The size is taken anew on request and the block count follows it; the
+    // current block stays until the caller moves.
+    void sizeTakenAnew()
+    {
+        const QByteArray name = files.pattern("refreshed", 1000);
+        BlockReader r(name.toStdString());
+        QVERIFY(!r.refreshSize());
+        QVERIFY(r.goToBlock(2));
+        for (const qint64 size : {qint64(5000), qint64(100), qint64(0), qint64(1000)}) {
+            QCOMPARE(::truncate(name.constData(), size), 0);
+            QVERIFY(r.refreshSize());
+            QCOMPARE(r.fileSize(), size);
+            QCOMPARE(r.lastBlock(), size / 384);
+            QCOMPARE(r.blockIndex(), qint64(2));
+        }
+        QVERIFY(!r.refreshSize());
+        QCOMPARE(r.nameState(), NameState::Same);
+        QCOMPARE(::unlink(name.constData()), 0);
+        QCOMPARE(r.nameState(), NameState::Gone);
+    }
+
     // A walk reads through a buffered stream of its own: the bytes are the
     // file's as they are when the walk starts, moves in any direction during
     // the walk stay right, and after the walk reads are exact again.
