@@ -26,6 +26,8 @@ void MainWindow::connectCommands()
 {
     const MainControls &c = m_controls;
     connect(c.open, &QAction::triggered, this, &MainWindow::showOpenDialog);
+    connect(c.reload, &QAction::triggered, this, &MainWindow::reload);
+    connect(c.followEnd, &QAction::triggered, this, &MainWindow::followEnd);
     connect(c.close, &QAction::triggered, m_mdiArea, &QMdiArea::closeActiveSubWindow);
     connect(c.closeAll, &QAction::triggered, this, &MainWindow::closeAll);
     connect(c.exit, &QAction::triggered, this, &QWidget::close);
@@ -106,6 +108,19 @@ void MainWindow::pageUp()
         v->pageUp();
         showPositionStatus();
     }
+}
+
+void MainWindow::reload()
+{
+    if (ViewerWindow *v = activeViewer())
+        v->reload();
+}
+
+void MainWindow::followEnd(bool on)
+{
+    if (ViewerWindow *v = activeViewer())
+        v->setFollowingEnd(on);
+    updateCommands(); // the item shows the window's state, whatever was asked
 }
 
 void MainWindow::pageDown()

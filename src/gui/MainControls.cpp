@@ -53,6 +53,8 @@ void buildActions(QMainWindow *window, MainControls &c)
     c.open = make("openAction", QStringLiteral("&Open"), QStringLiteral("Abrir|Abrir un fichero"));
     c.open->setIcon(icons::openFolder());
     c.open->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_O)});
+    c.reload = make("reloadAction", QStringLiteral("&Reload"), QStringLiteral("Recargar|Volver a leer el fichero activo"));
+    c.reload->setShortcut(QKeySequence(Qt::Key_F5));
     c.close = make("closeAction", QStringLiteral("&Close"), QStringLiteral("Cerrar|Cerrar fichero activo"));
     c.closeAll = make("closeAllAction", QStringLiteral("Close A&ll"));
     c.exit = make("exitAction", QStringLiteral("E&xit"), QStringLiteral("Salir|Salir de la aplicación"));
@@ -83,6 +85,9 @@ void buildActions(QMainWindow *window, MainControls &c)
     c.goTo = make("goToAction", QStringLiteral("&Go to ..."), QStringLiteral("Ir a|Ir a una línea determinada en fichero activo"));
     c.goTo->setIcon(icons::gotoPage());
     c.goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    c.followEnd = make("followEndAction", QStringLiteral("Follow &end"),
+                       QStringLiteral("Seguir el final|Seguir el final del fichero activo mientras crece"));
+    c.followEnd->setCheckable(true);
 
     c.cascade = make("cascadeAction", QStringLiteral("&Tile"), QStringLiteral("Cascada"));
     c.cascade->setIcon(icons::cascade());
@@ -113,7 +118,7 @@ void buildMenus(QMainWindow *window, MainControls &c)
     bar->setObjectName(QStringLiteral("menuBar"));
 
     c.fileMenu = menu("fileMenu", QStringLiteral("&File"), QStringLiteral("Gestión de Archivos"));
-    c.fileMenu->addActions({c.open, c.close, c.closeAll});
+    c.fileMenu->addActions({c.open, c.reload, c.close, c.closeAll});
     c.fileMenu->addSeparator();
     c.fileMenu->addAction(c.exit);
 
@@ -125,7 +130,7 @@ void buildMenus(QMainWindow *window, MainControls &c)
     c.viewMenu = menu("viewMenu", QStringLiteral("&View"), QString());
     c.viewMenu->addAction(c.toggleView);
     c.viewMenu->addSeparator();
-    c.viewMenu->addActions({c.pageUp, c.pageDown, c.goTo});
+    c.viewMenu->addActions({c.pageUp, c.pageDown, c.goTo, c.followEnd});
 
     c.windowMenu = menu("windowMenu", QStringLiteral("&Window"), QStringLiteral("Gestión de ventana"));
     c.windowMenu->addActions({c.cascade, c.tileHorizontal, c.tileVertical, c.minimizeAll, c.arrangeAll});

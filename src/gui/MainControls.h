@@ -15,6 +15,7 @@ class StatusPanels;
 struct MainControls {
     // Commands.
     QAction *open = nullptr;
+    QAction *reload = nullptr;
     QAction *close = nullptr;
     QAction *closeAll = nullptr;
     QAction *exit = nullptr;
@@ -27,6 +28,7 @@ struct MainControls {
     QAction *pageUp = nullptr;
     QAction *pageDown = nullptr;
     QAction *goTo = nullptr;
+    QAction *followEnd = nullptr; // checked: the active viewer keeps to the end
     QAction *cascade = nullptr;
     QAction *tileHorizontal = nullptr;
     QAction *tileVertical = nullptr;

@@ -133,6 +133,9 @@ void MainWindow::connectViewer(ViewerWindow *v)
     ++m_viewerChanges;
     connect(v, &ViewerWindow::blockMoved, this, &MainWindow::showPositionStatus);
     connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::updateCommands);
+    connect(v, &ViewerWindow::fileSizeChanged, this, &MainWindow::showFileStatus);
+    connect(v, &ViewerWindow::followingEndChanged, this, &MainWindow::updateCommands);
+    connect(v, &ViewerWindow::notice, this, [this](const QString &text) { statusPanels()->setPanelText(0, text); });
     connect(v, &ViewerWindow::pageShown, this, &MainWindow::growToFit);
     connect(v, &ViewerWindow::textPageCreated, this, [this](QPlainTextEdit *page) {
         connect(page, &QPlainTextEdit::selectionChanged, this, &MainWindow::updateCommands);
@@ -251,8 +254,12 @@ void MainWindow::updateCommands()
     // File commands: while a viewer window is open, or names wait to be.
     const QList<ViewerWindow *> viewers = openViewers();
     const bool files = !viewers.isEmpty() || !m_pendingFiles.empty();
-    for (QAction *a : {c.find, c.findAgain, c.goTo, c.closeAll, c.pageDown, c.pageUp})
+    for (QAction *a : {c.find, c.findAgain, c.goTo, c.closeAll, c.pageDown, c.pageUp, c.reload})
         a->setEnabled(files);
+    // Following the end: per window, for a file that is open.
+    ViewerWindow *active = activeViewer();
+    c.followEnd->setEnabled(active && active->reader() && active->reader()->isOpen());
+    c.followEnd->setChecked(active && active->isFollowingEnd());
     c.toggleViewButton->setEnabled(files);
     if (files) {
         m_fileList->enable();

@@ -48,6 +48,8 @@ public:
     void closeAll();
     void pageUp();
     void pageDown();
+    void reload();
+    void followEnd(bool on);
     void goToPosition();
     void toggleView();
     void find();

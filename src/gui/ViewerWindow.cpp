@@ -154,7 +154,16 @@ void ViewerWindow::afterMove()
 
 const unsigned char *ViewerWindow::pageDown()
 {
-    if (!m_reader || m_reader->blockIndex() >= m_reader->lastBlock())
+    setFollowingEnd(false);
+    if (!m_reader)
+        return nullptr;
+    // At the known end the file may have grown meanwhile.
+    if (m_reader->blockIndex() >= m_reader->lastBlock() && m_searchDepth == 0 && takeNewSize()
+        && m_reader->blockIndex() >= m_reader->lastBlock()) {
+        rereadBlock(m_reader->lastBlock());
+        return nullptr;
+    }
+    if (m_reader->blockIndex() >= m_reader->lastBlock())
         return nullptr;
     const unsigned char *data = m_reader->nextBlock();
     showBlock(data, m_reader->bytesRead());
@@ -164,6 +173,7 @@ const unsigned char *ViewerWindow::pageDown()
 
 const unsigned char *ViewerWindow::pageUp()
 {
+    setFollowingEnd(false);
     if (!m_reader || m_reader->blockIndex() < 1)
         return nullptr;
     const unsigned char *data = m_reader->previousBlock();
@@ -176,6 +186,7 @@ const unsigned char *ViewerWindow::goToBlock(int64_t n)
 {
     // A block before the first is refused like one past the last; the reader
     // would clamp it to block 0 without reading it.
+    setFollowingEnd(false);
     if (!m_reader || n < 0 || n > m_reader->lastBlock())
         return nullptr;
     const unsigned char *data = m_reader->goToBlock(n);
@@ -266,6 +277,7 @@ void ViewerWindow::flushDisplay()
 
 void ViewerWindow::find(const QByteArray &text)
 {
+    setFollowingEnd(false);
     if (!m_reader)
         return;
 

@@ -15,6 +15,7 @@
 class HexPageView;
 class QLabel;
 class QPlainTextEdit;
+class QTimer;
 class QVBoxLayout;
 class TextPageView;
 class WheelPaging;
@@ -63,6 +64,15 @@ public:
     const unsigned char *goToBlock(int64_t n);
     const unsigned char *goToPosition(int64_t position);
 
+    // Reads the file's size and the current block anew; when the file shrank
+    // below the current block, the window moves to the new last block.
+    void reload();
+    // While on, the window keeps to the end of the file as it grows or
+    // shrinks, looking a few times a second. Any move asked for turns it off,
+    // and so does the name coming to name another file or none.
+    void setFollowingEnd(bool on);
+    bool isFollowingEnd() const;
+
     // Searches forward from the start of the current block and reports the
     // first match's offset, or that there is none, in a message box.
     void find(const QByteArray &text);
@@ -77,6 +87,12 @@ signals:
     // The current block changed (not sent for each block a search passes:
     // once per display update while it runs).
     void blockMoved();
+    // The file's size was taken anew and had changed.
+    void fileSizeChanged();
+    // Following the end was turned on or off.
+    void followingEndChanged(bool on);
+    // Something the user should know, for the hint panel.
+    void notice(const QString &text);
     // A search started or ended in this window.
     void searchStateChanged();
     // A hex page was shown; the window's outer size is as given.
@@ -100,6 +116,11 @@ private:
     void afterMove();
     void flushDisplay();
     void wheelPaged(int blocks);
+    // Reload and following the end (ViewerReload.cpp).
+    bool takeNewSize();
+    void rereadBlock(int64_t n);
+    void followEnd();
+    QString nameChange() const;
 
     QByteArray m_caption;
     std::unique_ptr<BlockReader> m_reader;
@@ -111,6 +132,7 @@ private:
     WheelPaging *m_wheel = nullptr;
     QLabel *m_failureNote = nullptr;
     QString m_openFailure;
+    QTimer *m_followTimer = nullptr; // runs while the window follows the end
     bool m_closing = false;
     int m_searchDepth = 0;
     unsigned m_searchGeneration = 0;

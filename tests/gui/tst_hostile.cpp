@@ -53,6 +53,7 @@ struct Target {
     std::vector<qint64> jumps;   // positions to jump to besides the usual ones
     bool squeezeOpen = false;    // the open runs out of descriptors
     std::function<void()> afterOpen; // what happens to the file once it is open
+    qint64 sizeAfter = -1;       // its size then, taken by a reload; -1: unchanged
     std::function<void()> verifyAfter; // checks on the file once its window is gone
 };
 
@@ -353,6 +354,13 @@ private slots:
             verifyPage(w, t);
             if (t.afterOpen)
                 t.afterOpen();
+            if (t.sizeAfter >= 0) {
+                w->reload();
+                t.size = t.sizeAfter;
+                QCOMPARE(w->reader()->fileSize(), t.size);
+                QCOMPARE(form->panelText(3), QString::number(t.size));
+                verifyPage(w, t);
+            }
             pageToBothEnds(w, t);
             jumpAround(w, t);
             switchViews(w, t);
@@ -480,6 +488,7 @@ Target TestHostile::prepare(const QString &kindText)
         pattern("shrinking", 10 * 384 + 17);
         const QByteArray name = t.name;
         t.afterOpen = [name] { QVERIFY(::truncate(name.constData(), 0) == 0); };
+        t.sizeAfter = 0;
         t.needle = "\x07";
     } else if (kind == "grows") {
         pattern("growing", 1000);
@@ -489,7 +498,8 @@ Target TestHostile::prepare(const QString &kindText)
             QVERIFY(f.open(QIODevice::Append));
             QVERIFY(f.write(QByteArray(3000, 'g')) == 3000);
         };
-        t.needle = "ggg"; // lies in the grown part of the last measured block
+        t.sizeAfter = 4000;
+        t.needle = "ggg"; // begins in the last block measured at the open
     } else if (kind == "deleted") {
         pattern("deleted", 5000);
         const QByteArray name = t.name;

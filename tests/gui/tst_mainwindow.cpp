@@ -579,10 +579,10 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items"); // "-" for a separator
-        QTest::newRow("File") << "fileMenu" << "&File" << QStringList{"&Open", "&Close", "Close A&ll", "-", "E&xit"};
+        QTest::newRow("File") << "fileMenu" << "&File" << QStringList{"&Open", "&Reload", "&Close", "Close A&ll", "-", "E&xit"};
         QTest::newRow("Edit") << "editMenu" << "&Edit" << QStringList{"&Copy", "-", "&Find", "Find &Again"};
         QTest::newRow("View") << "viewMenu" << "&View"
-                              << QStringList{"&Text/Hex view", "-", "Page &Up", "Page &Down", "&Go to ..."};
+                              << QStringList{"&Text/Hex view", "-", "Page &Up", "Page &Down", "&Go to ...", "Follow &end"};
         QTest::newRow("Window") << "windowMenu" << "&Window"
                                 << QStringList{"&Tile", "&Horizontal mosaic", "&Vertical mosaic", "&Minimize All",
                                                "&Show all"};
@@ -660,6 +660,9 @@ private slots:
         QTest::newRow("Exit") << "exitAction" << "Salir" << QString::fromUtf8("Salir de la aplicación");
         QTest::newRow("Go to") << "goToAction" << "Ir a" << QString::fromUtf8("Ir a una línea determinada en fichero activo");
         QTest::newRow("About") << "aboutAction" << "Acerca de" << QString::fromUtf8("Información sobre la aplicación");
+        QTest::newRow("Reload") << "reloadAction" << "Recargar" << "Volver a leer el fichero activo";
+        QTest::newRow("Follow end") << "followEndAction" << "Seguir el final"
+                                    << "Seguir el final del fichero activo mientras crece";
         QTest::newRow("no bar: both parts") << "cascadeAction" << "Cascada" << "Cascada";
         QTest::newRow("no hint") << "closeAllAction" << "Close All" << "";
     }
