@@ -1,0 +1,182 @@
+// A block device in a viewer window, opened as a person opens it: from the
+// command line and through the Open dialog. Run by device_check.sh, which
+// makes a read-only loop device over a sparse image with known bytes and
+// names both in PAGRA_TEST_DEVICE and PAGRA_TEST_IMAGE; skipped without them.
+
+#include "MainWindow.h"
+#include "Platform.h"
+#include "StatusPanels.h"
+#include "TestSupport.h"
+#include "ViewerWindow.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+using testsupport::MessageCatcher;
+
+namespace {
+
+constexpr qint64 Block = 384;
+constexpr qint64 FourGiBPlusSeven = (qint64(4) << 30) + 7;
+
+} // namespace
+
+class TestBlockDevice : public QObject {
+    Q_OBJECT
+
+private:
+    QByteArray device;
+    QByteArray image;
+    qint64 imageSize = 0;
+    int imageFd = -1;
+
+    // The image's bytes at offset: up to one block.
+    QByteArray imageBytes(qint64 offset) const
+    {
+        QByteArray b(Block, '\0');
+        const ssize_t got = ::pread(imageFd, b.data(), Block, offset);
+        b.resize(got > 0 ? int(got) : 0);
+        return b;
+    }
+
+    void verifyPage(MainWindow *form, ViewerWindow *w) const
+    {
+        QCOMPARE(testsupport::shownBytes(w), imageBytes(w->blockOffset()));
+        QCOMPARE(form->panelText(2), QString::number(w->blockOffset()));
+    }
+
+    // Size, both ends, Go to, Find across a block boundary: every page is
+    // the image's bytes.
+    void tour(MainWindow *form, ViewerWindow *w) const
+    {
+        QVERIFY(w->reader() && w->reader()->isOpen());
+        QCOMPARE(w->reader()->fileSize(), imageSize);
+        QCOMPARE(form->panelText(1), platform::DisplayName(device));
+        QCOMPARE(form->panelText(3), QString::number(imageSize));
+        QCOMPARE(w->blockOffset(), qint64(0));
+        QVERIFY(imageBytes(0).startsWith("PAGRA DEVICE START"));
+        verifyPage(form, w);
+        testsupport::press(form, Qt::Key_PageDown);
+        QCOMPARE(w->blockOffset(), Block);
+        verifyPage(form, w);
+        testsupport::press(form, Qt::Key_PageUp);
+        testsupport::press(form, Qt::Key_PageUp); // refused at block 0
+        QCOMPARE(w->blockOffset(), qint64(0));
+
+        // The far end: the last block is a short one.
+        const qint64 last = imageSize / Block * Block;
+        w->goToPosition(imageSize);
+        QCOMPARE(w->blockOffset(), last);
+        QCOMPARE(testsupport::shownBytes(w).size(), int(imageSize - last));
+        QVERIFY(testsupport::shownBytes(w).endsWith("THE DEVICE'S END"));
+        verifyPage(form, w);
+        testsupport::press(form, Qt::Key_PageDown); // refused at the end
+        QCOMPARE(w->blockOffset(), last);
+        testsupport::press(form, Qt::Key_PageUp);
+        QCOMPARE(w->blockOffset(), last - Block);
+        verifyPage(form, w);
+
+        // Go to, as a person uses it, beyond 4 GiB.
+        testsupport::onNextModal([](QWidget *dialog) {
+            auto *edit = dialog->findChild<QLineEdit *>();
+            QVERIFY(edit);
+            edit->setText(QString::number(FourGiBPlusSeven));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
+        QTRY_COMPARE(w->blockOffset(), FourGiBPlusSeven / Block * Block);
+        verifyPage(form, w);
+        QCOMPARE(testsupport::shownBytes(w).mid(int(FourGiBPlusSeven % Block), 19), QByteArray("FOUR GIB PLUS SEVEN"));
+
+        // Find a text that spans blocks 0 and 1.
+        w->goToPosition(0);
+        MessageCatcher catcher;
+        w->find("ACROSS-THE-BOUNDARY");
+        QCOMPARE(catcher.messages(), QStringList{QStringLiteral("Found at: 376")});
+        QCOMPARE(w->blockOffset(), qint64(0));
+        verifyPage(form, w);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        device = qgetenv("PAGRA_TEST_DEVICE");
+        image = qgetenv("PAGRA_TEST_IMAGE");
+        if (device.isEmpty() || image.isEmpty())
+            QSKIP("needs a loop device: run by device_check.sh (as root)");
+        imageFd = ::open(image.constData(), O_RDONLY | O_CLOEXEC);
+        if (imageFd >= 0)
+            imageSize = ::lseek(imageFd, 0, SEEK_END);
+        testsupport::initApplication();
+    }
+
+    void cleanupTestCase()
+    {
+        if (imageFd >= 0)
+            ::close(imageFd);
+    }
+
+    void fromCommandLine()
+    {
+        if (::access(device.constData(), R_OK) != 0)
+            QSKIP("this user may not read the device");
+        auto *form = new MainWindow;
+        form->startWith({device.toStdString()});
+        form->show();
+        QTRY_COMPARE(form->pendingFileCount(), 0);
+        ViewerWindow *w = form->activeViewer();
+        QVERIFY(w);
+        QCOMPARE(w->caption(), device);
+        tour(form, w);
+        delete form;
+    }
+
+    void fromOpenDialog()
+    {
+        if (::access(device.constData(), R_OK) != 0)
+            QSKIP("this user may not read the device");
+        MainWindow *form = testsupport::newMainWindow();
+        const QByteArray path = device;
+        testsupport::onNextModal([path](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            auto *edit = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(QFile::decodeName(path));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        testsupport::press(form, Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(form->activeViewer());
+        ViewerWindow *w = form->activeViewer();
+        QCOMPARE(w->caption(), device);
+        tour(form, w);
+        delete form;
+    }
+
+    // Run as a user who may not read the device: the window stays empty and
+    // knows why.
+    void deviceNotReadable()
+    {
+        if (::access(device.constData(), R_OK) == 0)
+            QSKIP("this user may read the device: run as nobody by device_check.sh");
+        MainWindow *form = testsupport::newMainWindow();
+        ViewerWindow *w = form->openFile(device);
+        QVERIFY(w);
+        QCOMPARE(w->caption(), device);
+        QVERIFY(w->reader());
+        QVERIFY(!w->reader()->isOpen());
+        QCOMPARE(w->reader()->kind(), FileKind::BlockDevice);
+        QCOMPARE(w->reader()->openError(), EACCES);
+        QCOMPARE(form->panelText(3), QStringLiteral("0"));
+        QVERIFY(testsupport::shownBytes(w).isEmpty());
+        delete form;
+    }
+};
+
+QTEST_MAIN(TestBlockDevice)
+#include "tst_blockdevice.moc"
