@@ -53,9 +53,9 @@ AboutBox::AboutBox(QWidget *parent)
     label(panel, "productName", QStringLiteral("Pagra for files of any length"), 88, 16);
     label(panel, "version", QStringLiteral("Version ") + QString::fromLatin1(ProgramVersion()), 88, 40);
 
-    auto *notice = new QLabel(QStringLiteral("Pagra shows a file of any length one block of 384 bytes at a "
-                                             "time, as a hex dump or as text. It only reads: it never "
-                                             "changes a file."),
+    auto *notice = new QLabel(QStringLiteral("Pagra shows a file or a disk of any length one block of 384 "
+                                             "bytes at a time, as a hex dump or as text. It only reads: it "
+                                             "never changes a file or a device."),
                               panel);
     notice->setObjectName(QStringLiteral("notice"));
     notice->setWordWrap(true);
