@@ -3,7 +3,10 @@
 // offscreen platform and prints one table, each figure beside a baseline
 // measured in the same run.
 //
-//   pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART]
+//   pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART] [--device PATH]
+//
+// --device names a block device (scripts/bench makes a read-only loop device
+// over a sparse 256 GiB image when run as root) to open beside the 1 KiB file.
 //
 // PART is one of open, paging, search, engine, memory (for profiling one of them);
 // the rows of the other parts then show zeros.
@@ -301,6 +304,7 @@ double grepScan(const QByteArray &path)
 
 struct Figures {
     double openSmall = 0, openHuge = 0;
+    double openDevice = 0, openSmallBesideDevice = 0; // with --device only
     double pageHex = 0, paintHex = 0, pageText = 0, paintText = 0;
     double findMBs = 0, findCpuMBs = 0, grepMBs = 0, memmemMBs = 0, readerMBs = 0;
     double hwmSmall = 0, hwmHuge = 0, rssSmall = 0, rssHuge = 0; // MiB
@@ -495,6 +499,13 @@ void printTable(const Figures &f)
                 "ratio", "target", "");
     row("open + first page, 16 GiB file", ms(f.openHuge), ms(f.openSmall), "same, 1 KiB file",
         ratio(f.openHuge, f.openSmall), "ratio <= 1.10, < 5 ms", met(f.openHuge <= 1.10 * f.openSmall && f.openHuge < 5));
+    if (f.openDevice > 0)
+        row("open + first page, block device", ms(f.openDevice), ms(f.openSmallBesideDevice), "same, 1 KiB file",
+            ratio(f.openDevice, f.openSmallBesideDevice), "ratio <= 1.10, < 5 ms",
+            met(f.openDevice <= 1.10 * f.openSmallBesideDevice && f.openDevice < 5));
+    else
+        row("open + first page, block device", QStringLiteral("-"), QString(), "not measured: no --device", QString(),
+            "", "");
     row("Page Down + paint, hex view", ms(f.pageHex), ms(f.paintHex), "the paint alone", ratio(f.pageHex, f.paintHex),
         "< 0.5 ms", met(f.pageHex < 0.5));
     row("Page Down + paint, text view", ms(f.pageText), ms(f.paintText), "the paint alone",
@@ -545,6 +556,7 @@ int main(int argc, char **argv)
     bool keep = false;
     int runs = 5;
     QString only;
+    QByteArray device;
     QByteArray searchFile = "/tmp/pagra-bench-1GiB.txt";
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--keep"))
@@ -555,8 +567,11 @@ int main(int argc, char **argv)
             runs = qMax(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
             only = args[++i];
+        else if (args[i] == QLatin1String("--device") && i + 1 < args.size())
+            device = QFile::encodeName(args[++i]);
         else
-            fail(QStringLiteral("usage: pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART]"));
+            fail(QStringLiteral("usage: pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART] "
+                                "[--device PATH]"));
     }
     auto part = [&only](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
 
@@ -573,6 +588,12 @@ int main(int argc, char **argv)
     MainWindow *form = newMainWindow();
     if (part("open"))
         measureOpen(form, small, huge, 20 * runs, fig);
+    if (part("open") && !device.isEmpty()) {
+        Figures besideDevice;
+        measureOpen(form, small, device, 20 * runs, besideDevice);
+        fig.openDevice = besideDevice.openHuge;
+        fig.openSmallBesideDevice = besideDevice.openSmall;
+    }
 
     if (part("paging")) {
         auto [child, openMs] = openAndPaint(form, searchFile);
