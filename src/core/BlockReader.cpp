@@ -66,6 +66,8 @@ BlockReader::~BlockReader()
         std::fclose(m_stream);
 }
 
+int BlockReader::descriptor() const { return m_stream ? ::fileno(m_stream) : -1; }
+
 const unsigned char *BlockReader::nextBlock()
 {
     m_blockIndex = m_blockIndex + 1;

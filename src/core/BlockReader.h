@@ -22,6 +22,9 @@ public:
     BlockReader &operator=(const BlockReader &) = delete;
 
     [[nodiscard]] bool isOpen() const { return m_stream != nullptr; }
+    // The open file's descriptor, or -1: for reads of its own through pread,
+    // which leave the reader's position alone.
+    [[nodiscard]] int descriptor() const;
     const std::string &fileName() const { return m_fileName; }
     int64_t fileSize() const { return m_fileSize; }
     int32_t blockSize() const { return m_blockSize; }

@@ -35,6 +35,32 @@ void MainWindow::showStatus()
     showPositionStatus();
 }
 
+// A running search's progress and where a stopped one ended show in the
+// hints panel.
+namespace {
+const QString SearchingPrefix = QStringLiteral("Searching\u2026 ");
+}
+
+void MainWindow::showSearchProgress(int percent)
+{
+    statusPanels()->setPanelText(0, SearchingPrefix + QStringLiteral("%1 % \u2014 Esc stops").arg(percent));
+}
+
+void MainWindow::showSearchStopped(qint64 offset)
+{
+    statusPanels()->setPanelText(0, QStringLiteral("Search stopped at %1").arg(offset));
+}
+
+// Once no search runs, its progress is gone from the panel.
+void MainWindow::clearSearchProgress()
+{
+    for (ViewerWindow *v : openViewers())
+        if (v->isSearching())
+            return;
+    if (panelText(0).startsWith(SearchingPrefix))
+        statusPanels()->setPanelText(0, QString());
+}
+
 QString MainWindow::panelText(int index) const { return statusPanels()->panelText(index); }
 int MainWindow::panelWidth(int index) const { return statusPanels()->panelWidth(index); }
 

@@ -136,6 +136,9 @@ void MainWindow::connectViewer(ViewerWindow *v)
     connect(v, &ViewerWindow::fileSizeChanged, this, &MainWindow::showFileStatus);
     connect(v, &ViewerWindow::followingEndChanged, this, &MainWindow::updateCommands);
     connect(v, &ViewerWindow::notice, this, [this](const QString &text) { statusPanels()->setPanelText(0, text); });
+    connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::clearSearchProgress);
+    connect(v, &ViewerWindow::searchProgress, this, &MainWindow::showSearchProgress);
+    connect(v, &ViewerWindow::searchStopped, this, &MainWindow::showSearchStopped);
     connect(v, &ViewerWindow::pageShown, this, &MainWindow::growToFit);
     connect(v, &ViewerWindow::textPageCreated, this, [this](QPlainTextEdit *page) {
         connect(page, &QPlainTextEdit::selectionChanged, this, &MainWindow::updateCommands);

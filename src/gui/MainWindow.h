@@ -103,6 +103,9 @@ private:
     void showFileStatus();
     void showPositionStatus();
     void showStatus();
+    void showSearchProgress(int percent);
+    void showSearchStopped(qint64 offset);
+    void clearSearchProgress();
     void resizePanels();
     void fitFileTabs();
 

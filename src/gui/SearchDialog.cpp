@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 SearchDialog::SearchDialog(QWidget *parent)
     : QDialog(parent)
 {
@@ -24,6 +26,9 @@ SearchDialog::SearchDialog(QWidget *parent)
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("edit"));
     m_edit->setGeometry(40, 32, 145, 21);
+    // Texts of any length can be searched; the box's own limit would cut
+    // longer ones without a word.
+    m_edit->setMaxLength(std::numeric_limits<int>::max());
     m_label->setBuddy(m_edit);
 
     m_accept = new QPushButton(icons::tick(), QStringLiteral("Acept"), this);

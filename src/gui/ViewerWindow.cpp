@@ -1,6 +1,6 @@
 #include "ViewerWindow.h"
 
-#include "Finder.h"
+#include "FileScan.h"
 #include "HexFormat.h"
 #include "Icons.h"
 #include "PageViews.h"
@@ -13,15 +13,10 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <chrono>
 
 namespace {
 constexpr int DesignedClientWidth = 379;
 constexpr int DesignedClientHeight = 278;
-// While a search runs, pending events run at least this often.
-constexpr auto EventInterval = std::chrono::milliseconds(10);
-constexpr int64_t ClockStride = 8;
-
 // The pages' font, built once: a search prepares the page for every block it
 // passes, and building a font costs more than reading the block.
 const QFont &pageFont()
@@ -117,7 +112,9 @@ ViewerWindow::~ViewerWindow()
     // neither open nor searching any more.
     m_closing = true;
     m_searchDepth = 0;
+    m_queuedSearch.reset();
     emit destroying(entryName());
+    m_scan.reset(); // reads through the reader's descriptor
     m_reader.reset(); // closes the file
 }
 
@@ -273,74 +270,6 @@ void ViewerWindow::flushDisplay()
         m_positionPending = false;
         emit blockMoved();
     }
-}
-
-void ViewerWindow::find(const QByteArray &text)
-{
-    setFollowingEnd(false);
-    if (!m_reader)
-        return;
-
-    // Pending events run while the search walks, so anything may happen to
-    // this window between two blocks: it may be moved, closed or destroyed,
-    // or a new search may start in it. The search then ends quietly.
-    QPointer<ViewerWindow> self(this);
-    const unsigned generation = ++m_searchGeneration;
-    ++m_searchDepth;
-    emit searchStateChanged();
-    auto interrupted = [&] {
-        return !self || self->m_closing || self->m_searchGeneration != generation;
-    };
-    m_reader->setSequential(true);
-    auto leave = [&] {
-        if (!self)
-            return;
-        if (m_reader)
-            m_reader->setSequential(false);
-        --m_searchDepth;
-        flushDisplay();
-        emit searchStateChanged();
-    };
-
-    const int32_t blockSize = m_reader->blockSize();
-    Finder finder(text.toStdString());
-    int64_t k = m_reader->blockIndex();
-    finder.reset(k * blockSize);
-    const unsigned char *data = m_reader->data();
-    int64_t found = -1;
-    auto lastEvents = std::chrono::steady_clock::now();
-
-    for (;;) {
-        found = finder.feed(data, data ? m_reader->bytesRead() : 0);
-        if (found >= 0 || k >= m_reader->lastBlock())
-            break;
-        data = pageDown();
-        if (!data)
-            break;
-        ++k;
-        const unsigned moves = m_moves;
-        // A block takes well under a microsecond: the clock is read every
-        // few blocks only.
-        if (k % ClockStride == 0 && std::chrono::steady_clock::now() - lastEvents >= EventInterval) {
-            flushDisplay();
-            platform::ProcessMessages();
-            if (interrupted() || m_moves != moves || m_reader->blockIndex() != k) {
-                leave();
-                return;
-            }
-            lastEvents = std::chrono::steady_clock::now();
-        }
-    }
-
-    QString message = QStringLiteral("Not found");
-    if (found >= 0) {
-        // A match that began in an earlier block: show the block of its first byte.
-        if (found / blockSize != k)
-            goToBlock(found / blockSize);
-        message = QStringLiteral("Found at: ") + QString::number(found);
-    }
-    leave();
-    platform::ShowMessage(message);
 }
 
 void ViewerWindow::closeEvent(QCloseEvent *event)

@@ -5,13 +5,16 @@
 // happens through its signals, which the holder connects.
 
 #include "BlockReader.h"
+#include "SearchPattern.h"
 
 #include <QByteArray>
 #include <QMdiSubWindow>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+class FileScan;
 class HexPageView;
 class QLabel;
 class QPlainTextEdit;
@@ -74,14 +77,22 @@ public:
     bool isFollowingEnd() const;
 
     // Searches forward from the start of the current block and reports the
-    // first match's offset, or that there is none, in a message box.
-    void find(const QByteArray &text);
+    // first match's offset, or that there is none, in a message box. Called
+    // while a search runs in this window, it ends that one and starts once
+    // it has unwound, so searches never pile up on the stack.
+    void find(const SearchPattern &pattern);
+    // Exactly these bytes.
+    void find(const QByteArray &text) { find(SearchPattern::exact(text.toStdString())); }
     // True once the window has accepted a close (or is being destroyed).
     bool isClosing() const { return m_closing; }
     // True while a search runs in this window.
     bool isSearching() const { return m_searchDepth > 0; }
-    // Ends a search running in this window quietly, where it stands.
-    void stopSearch() { ++m_searchGeneration; }
+    // Ends a search running in this window where it stands, and says where.
+    void stopSearch()
+    {
+        ++m_searchGeneration;
+        m_stopAsked = true;
+    }
 
 signals:
     // The current block changed (not sent for each block a search passes:
@@ -95,6 +106,12 @@ signals:
     void notice(const QString &text);
     // A search started or ended in this window.
     void searchStateChanged();
+    // How far a running search has come, in percent of the file; sent once
+    // per display update.
+    void searchProgress(int percent);
+    // A search was stopped by stopSearch(); the bytes before offset were
+    // searched.
+    void searchStopped(qint64 offset);
     // A hex page was shown; the window's outer size is as given.
     void pageShown(const QSize &windowSize);
     // The text view was made (it is remade after each switch to hex).
@@ -121,6 +138,7 @@ private:
     void rereadBlock(int64_t n);
     void followEnd();
     QString nameChange() const;
+    std::optional<QString> walk(const SearchPattern &pattern);
 
     QByteArray m_caption;
     std::unique_ptr<BlockReader> m_reader;
@@ -136,6 +154,9 @@ private:
     bool m_closing = false;
     int m_searchDepth = 0;
     unsigned m_searchGeneration = 0;
+    bool m_stopAsked = false;
+    std::unique_ptr<FileScan> m_scan;            // the running search's reads, on the reader's file
+    std::optional<SearchPattern> m_queuedSearch; // asked for while a search ran
     unsigned m_moves = 0;           // counts every move of the block
     bool m_positionPending = false; // blockMoved() owed once the display is updated
 };
