@@ -17,6 +17,7 @@
 
 #include "BlockReader.h"
 #include "EngineBench.h"
+#include "FileScan.h"
 #include "MainWindow.h"
 #include "ViewerWindow.h"
 #include "PageViews.h"
@@ -307,6 +308,7 @@ struct Figures {
     double openDevice = 0, openSmallBesideDevice = 0; // with --device only
     double pageHex = 0, paintHex = 0, pageText = 0, paintText = 0;
     double findMBs = 0, findCpuMBs = 0, grepMBs = 0, memmemMBs = 0, readerMBs = 0;
+    double findSparseMs = -1, scanSparseMs = -1; // -1: no 1 TiB sparse file here
     double hwmSmall = 0, hwmHuge = 0, rssSmall = 0, rssHuge = 0; // MiB
     double firstWindow = 0, furtherWindow = 0, furtherWindowMax = 0; // MiB
 };
@@ -364,6 +366,54 @@ double cpuMs()
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
+// Find through a window over 1 TiB of holes with the needle in its last MiB,
+// beside the file scan alone in the same steps.
+void measureSparseSearch(MainWindow *form, const QByteArray &path, int runs, Figures &fig)
+{
+    const int64_t size = int64_t(1) << 40;
+    const int64_t needleAt = size - MiB / 2;
+    bool made = false;
+    if (const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); fd >= 0) {
+        made = ::ftruncate(fd, static_cast<off_t>(size)) == 0
+            && ::pwrite(fd, Needle.constData(), static_cast<size_t>(Needle.size()), static_cast<off_t>(needleAt))
+                == Needle.size();
+        ::close(fd);
+    }
+    if (!made) {
+        QFile::remove(QFile::decodeName(path));
+        return;
+    }
+    auto [child, openMs] = openAndPaint(form, path);
+    Q_UNUSED(openMs);
+    std::vector<double> finds, scans;
+    const QString expected = QStringLiteral("Found at: ") + QString::number(needleAt);
+    for (int r = 0; r < runs; ++r) {
+        child->goToBlock(0);
+        settle();
+        watcher->messages.clear();
+        const auto t0 = Clock::now();
+        child->find(Needle);
+        if (watcher->messages != QStringList {expected})
+            fail(QStringLiteral("the sparse search ended with: ") + watcher->messages.join(QLatin1String(" | ")));
+        finds.push_back(msBetween(t0, watcher->messageShown));
+
+        FileScan scan(path.toStdString());
+        const auto t1 = Clock::now();
+        scan.start(SearchPattern::exact(Needle.toStdString()), 0);
+        FileScan::Step step;
+        do
+            step = scan.step(FileScan::ChunkSize);
+        while (step.status == FileScan::Status::Reached);
+        scans.push_back(msBetween(t1, Clock::now()));
+        if (step.status != FileScan::Status::Found || step.offset != needleAt)
+            fail(QStringLiteral("the file scan did not find the needle in the sparse file"));
+    }
+    closeWindow(child);
+    QFile::remove(QFile::decodeName(path));
+    fig.findSparseMs = median(finds);
+    fig.scanSparseMs = median(scans);
+}
+
 // The baselines run in the same rounds as the search, so that a busy machine
 // slows all three alike.
 void measureSearch(MainWindow *form, const QByteArray &path, int runs, Figures &fig)
@@ -394,6 +444,7 @@ void measureSearch(MainWindow *form, const QByteArray &path, int runs, Figures &
         findCpuRates.push_back(mb / (cpu / 1000));
     }
     closeWindow(child);
+    measureSparseSearch(form, path + ".sparse", runs, fig);
     fig.memmemMBs = median(memmemRates);
     fig.grepMBs = median(grepRates);
     fig.readerMBs = median(readerRates);
@@ -510,12 +561,18 @@ void printTable(const Figures &f)
         "< 0.5 ms", met(f.pageHex < 0.5));
     row("Page Down + paint, text view", ms(f.pageText), ms(f.paintText), "the paint alone",
         ratio(f.pageText, f.paintText), "", "");
-    const char *findVerdict = f.findMBs >= 1000 ? "met" : f.findMBs >= 250 ? "MISSED 1000, met 250" : "MISSED";
     row("Find, 1 GiB file in page cache", mbs(f.findMBs), mbs(f.grepMBs), "grep -c -F", ratio(f.findMBs, f.grepMBs),
-        ">= 1000 (250) MB/s", findVerdict);
-    row("", QString(), mbs(f.memmemMBs), "memmem, 1 MiB reads", ratio(f.findMBs, f.memmemMBs), "", "");
+        "ratio >= 1.0", met(f.findMBs >= f.grepMBs));
+    row("", QString(), mbs(f.memmemMBs), "memmem, 1 MiB reads", ratio(f.findMBs, f.memmemMBs), "ratio >= 0.8",
+        met(f.findMBs >= 0.8 * f.memmemMBs));
     row("", QString(), mbs(f.readerMBs), "the reader alone", ratio(f.findMBs, f.readerMBs), "", "");
     row("Find, per second of its CPU time", mbs(f.findCpuMBs), QString(), "", QString(), "", "");
+    if (f.findSparseMs >= 0)
+        row("Find, 1 TiB sparse, text at end", ms(f.findSparseMs), ms(f.scanSparseMs), "the file scan alone",
+            ratio(f.findSparseMs, f.scanSparseMs), "< 1000 ms", met(f.findSparseMs < 1000));
+    else
+        row("Find, 1 TiB sparse, text at end", QStringLiteral("skipped"), QString(), "", QString(), "",
+            "no 1 TiB sparse file here");
     row("peak RSS, one window, 16 GiB file", mib(f.hwmHuge), mib(f.hwmSmall), "same, 1 KiB file",
         mib(f.hwmHuge - f.hwmSmall), "difference < 1 MiB", met(std::abs(f.hwmHuge - f.hwmSmall) < 1));
     row("RSS, one window, 16 GiB file", mib(f.rssHuge), mib(f.rssSmall), "same, 1 KiB file",
@@ -524,9 +581,9 @@ void printTable(const Figures &f)
         ratio(f.furtherWindow, f.firstWindow), "< 1.5 MiB", met(f.furtherWindow < 1.5));
     row("  the most that one added", mib(f.furtherWindowMax), QString(), "", QString(), "< 1.5 MiB",
         met(f.furtherWindowMax < 1.5));
-    std::printf("MB = 10^6 bytes. Find walks all %lld blocks through Page Down; the reader alone is one\n"
-                "384-byte read per block with nothing else, the least a search can cost.\n",
-                static_cast<long long>(SearchFileSize / 384 + 1));
+    std::printf("MB = 10^6 bytes. Find reads the file in 1 MiB pieces and shows the block it has reached\n"
+                "each time events run (at least every 10 ms); the reader alone is one 384-byte read per\n"
+                "block, as a walk through every block would read.\n");
 }
 
 // The system's load average over the last minute.
