@@ -13,6 +13,13 @@ namespace {
 // made of many small pieces still ends a step in good time.
 constexpr int64_t LookCost = 64 * 1024;
 
+// True when the file's size says it ends at or before offset.
+bool endsBy(int fd, int64_t offset)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || static_cast<int64_t>(st.st_size) <= offset;
+}
+
 } // namespace
 
 FileScan::FileScan(const std::string &path)
@@ -114,10 +121,10 @@ void FileScan::plan()
         const off_t d = ::lseek(m_fd, static_cast<off_t>(m_pos), SEEK_DATA);
         if (d >= 0)
             data = std::min<int64_t>(d, m_end);
-        else if (errno == ENXIO)
-            data = m_end; // a hole up to the end, or the file now ends before m_pos
+        else if (errno == ENXIO && !endsBy(m_fd, m_pos))
+            data = m_end; // a hole up to the end
         else
-            m_holes = false;
+            m_holes = false; // no holes known here; a file that says it ends may still be read (/proc)
     }
     if (data > m_pos) {
         const auto n = static_cast<int64_t>(m_finder.pattern().length());

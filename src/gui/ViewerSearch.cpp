@@ -68,10 +68,12 @@ std::optional<QString> ViewerWindow::walk(const SearchPattern &pattern)
     const int64_t blockSize = m_reader->blockSize();
     const int64_t fileSize = m_reader->fileSize();
 
-    // Matches may cross block boundaries; the search covers what the reader
-    // measured, or less if the file has shrunk since.
+    // Matches may cross block boundaries. The search covers the blocks the
+    // window can show, read as they are now: the last one may hold more than
+    // the size measured at opening (a file that grew, a /proc file that
+    // says it is empty), and the file may end earlier if it has shrunk.
     m_scan = std::make_unique<FileScan>(m_reader->descriptor());
-    m_scan->start(pattern, m_reader->blockOffset(), fileSize);
+    m_scan->start(pattern, m_reader->blockOffset(), (m_reader->lastBlock() + 1) * blockSize);
     unsigned moves = m_moves;
     bool turned = false;
     auto lastTurn = std::chrono::steady_clock::now();
@@ -90,7 +92,7 @@ std::optional<QString> ViewerWindow::walk(const SearchPattern &pattern)
         if (block != m_reader->blockIndex())
             goToBlock(block);
         moves = m_moves;
-        emit searchProgress(fileSize > 0 ? static_cast<int>(step.offset * 100 / fileSize) : 100);
+        emit searchProgress(fileSize > 0 ? static_cast<int>(std::min<int64_t>(step.offset * 100 / fileSize, 100)) : 100);
         flushDisplay();
         platform::ProcessMessages();
         if (!self)

@@ -184,13 +184,19 @@ private slots:
     // search that found nothing. Panel 2 followed the search while it ran.
     void escStopsSearch()
     {
-        // Sparse, so the search takes seconds however fast it walks, while
-        // the file costs nothing to make.
+        // Data throughout: holes would be skipped, and the search would end
+        // at once.
         static const QByteArray path = [this] {
             const QByteArray p = files.make("large.bin", QByteArray());
             QFile f(QFile::decodeName(p));
-            if (!f.open(QIODevice::ReadWrite) || !f.resize(qint64(8) << 30))
-                qFatal("cannot make a sparse file");
+            QByteArray chunk(1 << 20, '\0');
+            for (int i = 0; i < chunk.size(); ++i)
+                chunk[i] = testsupport::patternByte(i);
+            if (!f.open(QIODevice::WriteOnly))
+                qFatal("cannot make a large file");
+            for (int i = 0; i < 256; ++i)
+                if (f.write(chunk) != chunk.size())
+                    qFatal("cannot make a large file");
             return p;
         }();
         ViewerWindow *w = form->openFile(path);
@@ -234,7 +240,9 @@ private slots:
         QCOMPARE(form->activeViewer(), w);
 
         // The block reached is the one held; paging goes on from there.
-        const QByteArray expected(384, '\0');
+        QByteArray expected(384, '\0');
+        for (int i = 0; i < expected.size(); ++i)
+            expected[i] = testsupport::patternByte((block * 384 + i) % (1 << 20));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->reader()->data()), 384), expected);
         QTest::keyClick(form, Qt::Key_PageDown);
         QCOMPARE(w->reader()->blockIndex(), block + 1);
