@@ -45,6 +45,9 @@ void answerNext(const QString &text, Finish finish, Outcome &out)
         if (!d)
             return;
         out.shown = true;
+        // Focus is given once the dialog is active, which can take a while
+        // on a busy machine.
+        (void)QTest::qWaitForWindowActive(d); // the checks below say what went wrong
         out.startedEmpty = d->edit()->text().isEmpty();
         out.editHadFocus = QApplication::focusWidget() == d->edit();
         QTest::keyClicks(d->edit(), text);

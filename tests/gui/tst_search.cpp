@@ -85,6 +85,9 @@ private:
             auto *d = qobject_cast<SearchDialog *>(modal);
             if (!d)
                 return;
+            // Focus is given once the dialog is active, which can take a while
+            // on a busy machine.
+            (void)QTest::qWaitForWindowActive(d); // the checks below say what went wrong
             if (shown)
                 *shown = d->edit()->text().isEmpty() && QApplication::focusWidget() == d->edit();
             typeText(d->edit(), text);
