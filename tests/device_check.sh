@@ -71,7 +71,9 @@ export PAGRA_TEST_DEVICE=$device PAGRA_TEST_IMAGE=$image
 status=0
 # Under strace where it is installed: no open of the device may ask to write.
 if command -v strace >/dev/null; then
-    strace -f -qq -e trace=open,openat -o "$work/opens.log" "$test_program" || status=1
+    # LeakSanitizer cannot run under ptrace; the other runs look for leaks.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        strace -f -qq -e trace=open,openat -o "$work/opens.log" "$test_program" || status=1
     if grep -F "\"$device\"" "$work/opens.log" | grep -E 'O_WRONLY|O_RDWR'; then
         echo "device_check: FAIL: $device was opened for writing" >&2
         status=1

@@ -25,13 +25,16 @@ FileList::FileList(QComboBox *list, QTabBar *tabs, QObject *parent)
 {
     connect(list, &QComboBox::activated, this, &FileList::listChosen);
     connect(tabs, &QTabBar::currentChanged, this, &FileList::tabChosen);
-    list->lineEdit()->installEventFilter(this);
+    m_edit = list->lineEdit();
+    m_edit->installEventFilter(this);
 }
 
 bool FileList::eventFilter(QObject *watched, QEvent *event)
 {
-    // A double click in the list's text field chooses as a click does.
-    if (m_list && watched == m_list->lineEdit() && event->type() == QEvent::MouseButtonDblClick)
+    // A double click in the list's text field chooses as a click does. The
+    // type is tested first: while the main window is torn down, the edit
+    // reports events from a list that is no longer whole.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_edit && m_list)
         listChosen();
     return QObject::eventFilter(watched, event);
 }

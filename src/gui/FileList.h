@@ -50,4 +50,5 @@ private:
 
     QPointer<QComboBox> m_list;
     QPointer<QTabBar> m_tabs;
+    QObject *m_edit = nullptr; // compared only, never followed
 };

@@ -65,7 +65,9 @@ MainWindow::~MainWindow()
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QApplication::clipboard(), nullptr, this, nullptr);
     disconnect(m_mdiArea, nullptr, this, nullptr);
-    for (QMdiSubWindow *w : m_mdiArea->subWindowList())
+    // Every viewer, not only those the area lists: one closing or not yet
+    // shown is still a child that reports its destruction.
+    for (ViewerWindow *w : findChildren<ViewerWindow *>())
         disconnect(w, nullptr, this, nullptr);
 }
 
