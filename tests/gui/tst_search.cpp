@@ -88,6 +88,7 @@ private:
             // Focus is given once the dialog is active, which can take a while
             // on a busy machine.
             (void)QTest::qWaitForWindowActive(d); // the checks below say what went wrong
+            (void)QTest::qWaitFor([d] { return QApplication::focusWidget() == d->edit(); });
             if (shown)
                 *shown = d->edit()->text().isEmpty() && QApplication::focusWidget() == d->edit();
             typeText(d->edit(), text);
