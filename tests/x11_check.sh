@@ -37,19 +37,7 @@ rm -f "$artifacts/$failed"
 mkdir -m 700 "$work/runtime"
 xvfb_pid=
 pagra_pid=
-
-# Ends one process that this script started: politely, then for good.
-stop() {
-    local pid=$1 i
-    [ -n "$pid" ] || return 0
-    kill "$pid" 2>/dev/null || return 0
-    for i in $(seq 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
+source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 
 cleanup() {
     stop "$pagra_pid"
@@ -66,26 +54,10 @@ fail() {
     exit 1
 }
 
-# poll SECONDS COMMAND...: runs COMMAND until it succeeds or time runs out.
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ $SECONDS -ge $deadline ] && return 1
-        [ -z "$pagra_pid" ] || kill -0 "$pagra_pid" 2>/dev/null || fail "pagra has ended"
-        sleep 0.1
-    done
-}
 
 # ------------------------------------------------------------------ X server
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp -noreset \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-poll 15 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 XDG_RUNTIME_DIR="$work/runtime"
-unset WAYLAND_DISPLAY
+start_xvfb 1280x1024x24
 
 # --------------------------------------------------------------- the program
 
@@ -100,10 +72,6 @@ fi
 "$pagra" -- "${names[@]}" >"$work/pagra.log" 2>&1 &
 pagra_pid=$!
 
-find_window() {
-    main=$(xdotool search --all --onlyvisible --pid "$pagra_pid" --name '^Pagra$' 2>/dev/null | head -n 1)
-    [ -n "$main" ]
-}
 poll 20 find_window || fail "no main window captioned \"Pagra\" came up"
 
 geometry() {
@@ -112,7 +80,6 @@ geometry() {
     echo "$X $Y $WIDTH $HEIGHT"
 }
 
-screenshot() { import -window root "$work/now.png" 2>/dev/null; }
 
 # layout PAGES: the main window's parts and PAGES inked pages on the screen
 # now; the pages found go to $work/pages.

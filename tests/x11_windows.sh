@@ -45,18 +45,8 @@ rm -f "$artifacts/pagra-x11-windows$tag-failed.png"
 xvfb_pid=
 wm_pid=
 pagra_pid=
+source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 
-stop() {
-    local pid=$1 i
-    [ -n "$pid" ] || return 0
-    kill "$pid" 2>/dev/null || return 0
-    for i in $(seq 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
 cleanup() {
     stop "$pagra_pid"
     stop "$wm_pid"
@@ -74,24 +64,8 @@ fail() {
 }
 say() { echo "x11_windows$tag: $*"; }
 
-# poll SECONDS COMMAND...: runs COMMAND until it succeeds or time runs out.
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ $SECONDS -ge $deadline ] && return 1
-        [ -z "$pagra_pid" ] || kill -0 "$pagra_pid" 2>/dev/null || fail "pagra has ended"
-        sleep 0.1
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -br -nolisten tcp -noreset \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-poll 15 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-unset WAYLAND_DISPLAY
+start_xvfb 1600x1200x24
+export HOME="$work/home"
 
 if [ -n "$wm" ]; then
     openbox --sm-disable >"$work/wm.log" 2>&1 &
@@ -109,10 +83,6 @@ truncate -s 5G "big file.bin"
 pagra_pid=$!
 
 main=
-find_window() {
-    main=$(xdotool search --all --onlyvisible --pid "$pagra_pid" --name '^Pagra$' 2>/dev/null | head -n 1)
-    [ -n "$main" ]
-}
 poll 20 find_window || fail "no main window captioned \"Pagra\" came up"
 # The main window's inside on the screen. xwininfo, because xdotool's
 # position is off by the frame under a reparenting window manager.
@@ -121,7 +91,6 @@ geometry() {
         /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
         /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
 }
-screenshot() { import -window root "$work/now.png" 2>/dev/null; }
 
 # newest_on_top: the page on top is whole, lies inside the window area
 # (below the bars and a title bar, above the status bar, within the sides)
