@@ -49,7 +49,7 @@ int64_t GoToDialog::ask()
     // A dialog that goes away without an answer (hidden, or its event loop
     // ended from outside) jumps nowhere.
     m_result = -1;
-    exec();
+    platform::ExecModal(*this);
     return m_result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DialogFont.h"
 #include "Icons.h"
+#include "Platform.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,8 @@ SearchDialog::SearchDialog(QWidget *parent)
     connect(m_accept, &QPushButton::clicked, this, [this] { done(AcceptedCode); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(CancelledCode); });
 }
+
+bool SearchDialog::ask() { return platform::ExecModal(*this) == AcceptedCode; }
 
 QString SearchDialog::text() const { return m_edit->text(); }
 

@@ -14,7 +14,7 @@ public:
 
     // Shows the dialog modally. True when "Acept" was pressed (or Enter);
     // anything else means no search.
-    bool ask() { return exec() == AcceptedCode; }
+    bool ask();
     // The text typed.
     QString text() const;
 

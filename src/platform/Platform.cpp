@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFont>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <sys/stat.h>
 
@@ -92,7 +93,25 @@ void ShowMessage(const QString &text)
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("message"));
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ExecModal(box);
+}
+
+int ExecModal(QDialog &dialog)
+{
+    // The window last given the keyboard back, for a dialog that opens
+    // before the window system has made it active again.
+    static QPointer<QWidget> handedBack;
+    QPointer<QWidget> before = QApplication::activeWindow();
+    if (!before && dialog.parentWidget())
+        before = dialog.parentWidget()->window();
+    if (!before)
+        before = handedBack;
+    const int result = dialog.exec();
+    if (before && before != &dialog && before->isVisible() && !before->isMinimized()) {
+        before->activateWindow();
+        handedBack = before;
+    }
+    return result;
 }
 
 void ProcessMessages() { QCoreApplication::processEvents(); }

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+class QDialog;
+
 namespace platform {
 
 // Whether a window can be opened at all (a display is named, or a platform
@@ -38,6 +40,12 @@ int BeepCount();
 // A simple message box: the text, an OK button, the application's title as
 // caption. Returns when the user has closed it.
 void ShowMessage(const QString &text);
+
+// Runs dialog modally and returns its result. Afterwards the window that
+// was active before it gets the activation and the keyboard focus back: a
+// window manager does that by itself, but without one keys would reach no
+// window until a click.
+int ExecModal(QDialog &dialog);
 
 // Lets pending window events run (input, timers, painting).
 void ProcessMessages();
