@@ -1,5 +1,6 @@
 #include "Icons.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -10,6 +11,21 @@ namespace icons {
 
 namespace {
 
+// The drawing in grey and faded, so a command that is off looks off
+// whatever the style makes of black and white artwork.
+QPixmap disabled(const QPixmap &pm)
+{
+    QImage image = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = 128 + qGray(line[x]) / 2;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
 QIcon draw(int size, const std::function<void(QPainter &)> &paint)
 {
     QPixmap pm(size, size);
@@ -18,7 +34,9 @@ QIcon draw(int size, const std::function<void(QPainter &)> &paint)
     p.setRenderHint(QPainter::Antialiasing);
     paint(p);
     p.end();
-    return QIcon(pm);
+    QIcon icon(pm);
+    icon.addPixmap(disabled(pm), QIcon::Disabled);
+    return icon;
 }
 
 QIcon draw16(const std::function<void(QPainter &)> &paint) { return draw(16, paint); }
