@@ -7,16 +7,14 @@
 #include "GoToDialog.h"
 #include "Platform.h"
 #include "SearchDialog.h"
+#include "TextControlTracker.h"
 #include "ViewerWindow.h"
 #include "WindowArrangement.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMdiArea>
-#include <QPlainTextEdit>
 #include <QPointer>
 
 #include <memory>
@@ -31,9 +29,9 @@ void MainWindow::connectCommands()
     connect(c.close, &QAction::triggered, m_mdiArea, &QMdiArea::closeActiveSubWindow);
     connect(c.closeAll, &QAction::triggered, this, &MainWindow::closeAll);
     connect(c.exit, &QAction::triggered, this, &QWidget::close);
-    connect(c.copy, &QAction::triggered, this, &MainWindow::copySelection);
-    connect(c.cut, &QAction::triggered, this, &MainWindow::cutSelection);
-    connect(c.paste, &QAction::triggered, this, &MainWindow::pasteText);
+    connect(c.copy, &QAction::triggered, m_textControls, &TextControlTracker::copy);
+    connect(c.cut, &QAction::triggered, m_textControls, &TextControlTracker::cut);
+    connect(c.paste, &QAction::triggered, m_textControls, &TextControlTracker::paste);
     connect(c.find, &QAction::triggered, this, &MainWindow::find);
     connect(c.findAgain, &QAction::triggered, this, &MainWindow::findAgain);
     connect(c.toggleView, &QAction::triggered, this, &MainWindow::toggleView);
@@ -48,14 +46,43 @@ void MainWindow::connectCommands()
     connect(c.about, &QAction::triggered, this, &MainWindow::showAbout);
     connect(c.stopSearch, &QAction::triggered, this, &MainWindow::stopSearch);
 
-    // The edit commands follow the focused text control's selection.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (auto *line = qobject_cast<QLineEdit *>(now))
-            connect(line, &QLineEdit::selectionChanged, this, &MainWindow::updateCommands, Qt::UniqueConnection);
-        updateCommands();
-    });
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateCommands);
+    // The edit commands follow the text control's selection and the clipboard.
+    connect(m_textControls, &TextControlTracker::changed, this, &MainWindow::updateCommands);
 }
+
+namespace {
+
+// The Open dialog's filters: the caption a person reads, with the pattern
+// once, and the patterns the dialog matches behind it. "*.*" means every
+// file, names without a dot included.
+QStringList openFilters()
+{
+    static const char *const filters[][2] = {
+        {"All files (*.*)", "*.*"},
+        {"Text files (*.txt)", "*.txt"},
+        {"C files (*.c)", "*.c"},
+        {"C++ files (*.cpp)", "*.cpp"},
+        {"C/C++ header files", "*.h"},
+        {"Bitmap files (*.bmp)", "*.bmp"},
+        {"Executable files (*.exe)", "*.exe"},
+        {"Dynamic library files (*.dll)", "*.dll"},
+        {"Pascal files", "*.pas"},
+        {"Object files", "*.obj"},
+    };
+    QStringList list;
+    for (const auto &filter : filters) {
+        QString caption = QString::fromLatin1(filter[0]);
+        const QString pattern = QString::fromLatin1(filter[1]);
+        const QString shown = QLatin1Char('(') + pattern + QLatin1Char(')');
+        if (!caption.endsWith(shown))
+            caption += QLatin1Char(' ') + shown;
+        const QString matched = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+        list.append(caption + QStringLiteral(" (") + matched + QLatin1Char(')'));
+    }
+    return list;
+}
+
+} // namespace
 
 void MainWindow::showOpenDialog()
 {
@@ -65,19 +92,10 @@ void MainWindow::showOpenDialog()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, true);
     dialog.setSizeGripEnabled(true);
-    dialog.setNameFilters({
-        QStringLiteral("All files (*.*) (*)"),
-        QStringLiteral("Text files (*.txt) (*.txt)"),
-        QStringLiteral("C files (*.c) (*.c)"),
-        QStringLiteral("C++ files (*.cpp) (*.cpp)"),
-        QStringLiteral("C/C++ header files (*.h)"),
-        QStringLiteral("Bitmap files (*.bmp) (*.bmp)"),
-        QStringLiteral("Executable files (*.exe) (*.exe)"),
-        QStringLiteral("Dynamic library files (*.dll) (*.dll)"),
-        QStringLiteral("Pascal files (*.pas)"),
-        QStringLiteral("Object files (*.obj)"),
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // Each filter shows its caption alone; the patterns it matches stay out of sight.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters(openFilters());
+    if (platform::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     openFile(QFile::encodeName(dialog.selectedFiles().constFirst()));
 }
@@ -187,7 +205,7 @@ void MainWindow::findAgain()
 void MainWindow::showAbout()
 {
     AboutBox box(this);
-    box.exec();
+    platform::ExecModal(box);
 }
 
 void MainWindow::stopSearch()
@@ -195,50 +213,4 @@ void MainWindow::stopSearch()
     for (QMdiSubWindow *w : m_mdiArea->subWindowList())
         if (auto *v = qobject_cast<ViewerWindow *>(w))
             v->stopSearch();
-}
-
-// ------------------------------------------------------------ edit commands
-
-namespace {
-QWidget *focusedTextControl()
-{
-    QWidget *w = QApplication::focusWidget();
-    if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QLineEdit *>(w))
-        return w;
-    return nullptr;
-}
-} // namespace
-
-bool MainWindow::hasTextSelection() const
-{
-    QWidget *w = focusedTextControl();
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(w))
-        return edit->textCursor().hasSelection();
-    if (auto *line = qobject_cast<QLineEdit *>(w))
-        return line->hasSelectedText();
-    return false;
-}
-
-void MainWindow::copySelection()
-{
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(focusedTextControl()))
-        edit->copy();
-    else if (auto *line = qobject_cast<QLineEdit *>(focusedTextControl()))
-        line->copy();
-}
-
-void MainWindow::cutSelection()
-{
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(focusedTextControl()))
-        edit->cut();
-    else if (auto *line = qobject_cast<QLineEdit *>(focusedTextControl()))
-        line->cut();
-}
-
-void MainWindow::pasteText()
-{
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(focusedTextControl()))
-        edit->paste();
-    else if (auto *line = qobject_cast<QLineEdit *>(focusedTextControl()))
-        line->paste();
 }

@@ -4,13 +4,13 @@
 #include "OpenFailure.h"
 #include "Platform.h"
 #include "StatusPanels.h"
+#include "TextControlTracker.h"
 #include "ViewerWindow.h"
 #include "WindowArrangement.h"
 #include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -47,6 +47,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_fileList = new FileList(m_controls.fileList, m_controls.fileTabs, this);
     connect(m_fileList, &FileList::chosen, this, &MainWindow::activateFile);
     new WindowListMenu(m_controls.windowMenu, m_mdiArea, this);
+    m_textControls = new TextControlTracker(this);
     connectCommands();
     setAcceptDrops(true);
 
@@ -63,7 +64,6 @@ MainWindow::~MainWindow()
     // viewers' destruction) must not reach a main window that is no longer
     // one.
     disconnect(qApp, nullptr, this, nullptr);
-    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
     disconnect(m_mdiArea, nullptr, this, nullptr);
     // Every viewer, not only those the area lists: one closing or not yet
     // shown is still a child that reports its destruction.
@@ -285,13 +285,12 @@ void MainWindow::updateCommands()
         searching = searching || v->isSearching();
     c.stopSearch->setEnabled(searching);
 
-    // Edit commands: with a selection in the focused text control; paste
-    // with text on the clipboard.
-    const bool selection = hasTextSelection();
+    // Edit commands: with a selection in the text control; paste with text
+    // on the clipboard.
+    const bool selection = m_textControls->hasSelection();
     c.copy->setEnabled(selection);
     c.cut->setEnabled(selection);
-    const QClipboard *clipboard = QApplication::clipboard();
-    c.paste->setEnabled(clipboard && !clipboard->text().isEmpty());
+    c.paste->setEnabled(m_textControls->clipboardHasText());
 }
 
 // ------------------------------------------------------------ window events

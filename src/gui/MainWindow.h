@@ -16,6 +16,7 @@
 class FileList;
 class QMdiArea;
 class QMdiSubWindow;
+class TextControlTracker;
 class ViewerWindow;
 
 class MainWindow : public QMainWindow {
@@ -80,10 +81,6 @@ protected:
 private:
     // Wiring (MainCommands.cpp).
     void connectCommands();
-    void copySelection();
-    void cutSelection();
-    void pasteText();
-    bool hasTextSelection() const;
 
     // Viewer windows and the file list (MainWindow.cpp).
     void connectViewer(ViewerWindow *viewer);
@@ -112,6 +109,7 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     MainControls m_controls;
     FileList *m_fileList = nullptr;
+    TextControlTracker *m_textControls = nullptr;
     QByteArray m_lastSearchText;
     std::vector<std::string> m_pendingFiles;
     unsigned m_viewerChanges = 0; // counts openings, closings and activations
