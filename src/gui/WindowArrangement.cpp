@@ -86,8 +86,12 @@ void WindowListMenu::rebuild()
         a->setChecked(w == m_area->currentSubWindow());
         QPointer<QMdiSubWindow> target(w);
         connect(a, &QAction::triggered, this, [this, target] {
-            if (target)
-                m_area->setActiveSubWindow(target);
+            if (!target)
+                return;
+            // A minimised window chosen here comes back, as it does from its tab.
+            if (target->isMinimized())
+                target->showNormal();
+            m_area->setActiveSubWindow(target);
         });
         m_entries.append(a);
     }

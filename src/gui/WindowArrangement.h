@@ -23,7 +23,8 @@ void arrangeIcons(QMdiArea *area);
 } // namespace arrangement
 
 // Keeps a numbered list of the area's windows at the foot of menu, made
-// each time the menu opens; choosing one activates it.
+// each time the menu opens; choosing one restores it if minimised and
+// activates it.
 class WindowListMenu : public QObject {
     Q_OBJECT
 public:

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -505,6 +506,37 @@ private slots:
         QVERIFY(!form->controls().copy->isEnabled());
     }
 
+    // The Open dialog shows each filter's caption once, with its pattern
+    // once; "All files (*.*)" lists every name, those without a dot too.
+    void openDialogFilters()
+    {
+        QStringList shown;
+        QStringList allPatterns;
+        QStringList textPatterns;
+        testsupport::onNextModal([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (!dialog) {
+                w->close();
+                return;
+            }
+            if (auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < combo->count(); ++i)
+                    shown.append(combo->itemText(i));
+            if (auto *model = dialog->findChild<QFileSystemModel *>()) {
+                allPatterns = model->nameFilters();
+                dialog->selectNameFilter(dialog->nameFilters().value(1));
+                textPatterns = model->nameFilters();
+            }
+            dialog->reject();
+        });
+        QTest::keyClick(form, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(shown, QStringList({"All files (*.*)", "Text files (*.txt)", "C files (*.c)", "C++ files (*.cpp)",
+                                     "C/C++ header files (*.h)", "Bitmap files (*.bmp)", "Executable files (*.exe)",
+                                     "Dynamic library files (*.dll)", "Pascal files (*.pas)", "Object files (*.obj)"}));
+        QCOMPARE(allPatterns, QStringList{"*"});
+        QCOMPARE(textPatterns, QStringList{"*.txt"});
+    }
+
     // The speed buttons run the same commands.
     void speedButtons()
     {
@@ -758,6 +790,29 @@ private slots:
             }
         QCOMPARE(checked, 1);
         closeMenu(form->controls().windowMenu);
+    }
+
+    // A minimised window chosen in the Window menu's list comes back and
+    // becomes the active one, as it does from its tab.
+    void windowListRestoresMinimised()
+    {
+        ViewerWindow *wa = form->openFile(a);
+        ViewerWindow *wb = form->openFile(b);
+        wa->showMinimized();
+        QTRY_VERIFY(wa->isMinimized());
+        form->mdiArea()->setActiveSubWindow(wb);
+        openMenu(form->controls().windowMenu);
+        QAction *entry = nullptr;
+        for (QAction *action : form->controls().windowMenu->actions())
+            if (action->isCheckable() && action->text().endsWith(QString::fromUtf8(a)))
+                entry = action;
+        QVERIFY(entry);
+        QTest::mouseClick(form->controls().windowMenu, Qt::LeftButton, {},
+                          form->controls().windowMenu->actionGeometry(entry).center());
+        QTRY_VERIFY(!form->controls().windowMenu->isVisible());
+        QTRY_VERIFY(!wa->isMinimized());
+        QCOMPARE(form->activeViewer(), wa);
+        QVERIFY(wa->widget()->isVisible());
     }
 
     // Tile cascades; the mosaics stack the windows or set them side by
