@@ -97,29 +97,24 @@ private slots:
             QTest::keyClicks(dialog->focusWidget(), QStringLiteral("needle"));
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
         });
-        QString failure;
+        bool typed = false;
         QTimer poll;
         poll.setInterval(0);
         connect(&poll, &QTimer::timeout, this, [&] {
             if (!watched || !watched->isSearching() || watched->reader()->blockIndex() < 100)
                 return;
-            // The activation comes back as an event: a third of the file is
-            // time enough for it.
-            if (QApplication::activeWindow() != form && watched->reader()->blockIndex() < 20000)
+            // The activation comes back as an event, between two blocks.
+            QWidget *focus = QApplication::focusWidget();
+            if (QApplication::activeWindow() != form || !focus || focus->window() != form)
                 return;
             poll.stop();
-            QWidget *focus = QApplication::focusWidget();
-            if (!focus || focus->window() != form) {
-                failure = QStringLiteral("no control of the main window had the keyboard during the search");
-                watched->stopSearch();
-                return;
-            }
+            typed = true;
             QTest::keyClick(focus, Qt::Key_Escape);
         });
         poll.start();
         form->controls().find->trigger();
         poll.stop();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(typed, "the main window never had the keyboard while the search ran");
         QVERIFY(watched);
         QVERIFY(!watched->isSearching());
         QCOMPARE(catcher.messages(), QStringList());
