@@ -4,7 +4,9 @@
 # shows its tool bars, its status bar and two viewer windows with silver hex
 # pages full of glyphs; then sends keys as a person types them (Page Down,
 # Ctrl+T, Ctrl+G with a position and Return) and checks that the active
-# viewer's page changes each time. The screenshots stay in ARTIFACTS.
+# viewer's page changes each time; that a key typed after the dialog closed
+# still reaches Pagra; and that after Close All the command bar's icons of
+# the commands now off look faded. The screenshots stay in ARTIFACTS.
 #
 #   x11_check.sh PAGRA PAGRA_SHOT ARTIFACTS [--blank]
 #
@@ -193,6 +195,36 @@ jumped() {
 poll 10 jumped || fail "after Ctrl+G, 5000 and Return the page and the offset did not change"
 cp "$work/now.png" "$artifacts/pagra-x11-goto.png"
 echo "x11_check: Ctrl+G 5000 moved the page"
+
+cp "$work/now.png" "$work/goto.png"
+
+# ------------------------------------------- keys after the dialog has closed
+
+# No one gives the main window the keyboard back here: Pagra must take it.
+xdotool key Next
+paged_again() {
+    screenshot || return 1
+    [ "$(changed "$work/goto.png" "$inner")" -gt 200 ]
+}
+poll 10 paged_again || fail "Page Down typed after the \"Go to ...\" dialog closed did not reach Pagra"
+echo "x11_check: Page Down after the dialog paged"
+
+# ------------------------------------------------------ icons of commands off
+
+read -r row <<<"$("$shot" iconrow "$work/start.png" $(geometry | awk '{print $1, $2, $3, 100}'))" \
+    || fail "no command bar icons found"
+read -r on_strong on_colour <<<"$("$shot" strength "$work/start.png" $row)"
+xdotool key alt+f
+xdotool key l
+faded() {
+    screenshot || return 1
+    read -r off_strong off_colour <<<"$("$shot" strength "$work/now.png" $row)"
+    [ "$off_colour" -eq 0 ] && [ $((off_strong * 4)) -le $((on_strong + on_colour)) ]
+}
+poll 10 faded || fail "after Close All (Alt+F, L) the icons of the commands that are off do not look off: \
+on $on_strong strong, $on_colour coloured; off $off_strong strong, $off_colour coloured"
+cp "$work/now.png" "$artifacts/pagra-x11-closed.png"
+echo "x11_check: command icons on: $on_strong strong, $on_colour coloured; off: $off_strong strong, $off_colour coloured"
 
 kill -0 "$pagra_pid" 2>/dev/null || fail "pagra has ended"
 echo "x11_check: passed; screenshots in $artifacts"

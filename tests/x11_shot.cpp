@@ -28,6 +28,13 @@
 //       The runs of glyph columns in the rectangle (dark pixels, leaving
 //       out frame lines that span most of its height), gaps of 6 pixels or
 //       more between runs: one "run X0 X1" line each, left to right.
+//   pagra_shot iconrow PNG X Y W H
+//       Finds the red paging arrows in the rectangle and prints "X Y W H" of
+//       the command bar's icons from the window arrangements to the view
+//       button, which are off while no file is open.
+//   pagra_shot strength PNG X Y W H
+//       Prints "STRONG COLOUR": the pixels of the rectangle that stand out
+//       against its most common grey level, and those with a clear colour.
 
 #include <QHash>
 #include <QImage>
@@ -35,6 +42,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -307,10 +315,51 @@ QSet<int> glyphColumns(const QImage &image, const QRect &r)
     return columns;
 }
 
+int iconRow(const QImage &image, const QRect &r)
+{
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (isRed(image.pixel(x, y))) {
+                x0 = qMin(x0, x);
+                y0 = qMin(y0, y);
+                x1 = qMax(x1, x);
+                y1 = qMax(y1, y);
+            }
+    if (x1 < 0 || x1 - x0 < 30) {
+        std::fputs("pagra_shot: no red paging arrows\n", stderr);
+        return 1;
+    }
+    // The cascade button's icon begins 78 pixels left of the up arrow; the
+    // view button's icon ends 78 pixels right of the down arrow.
+    std::printf("%d %d %d %d\n", x0 - 80, y0 - 3, x1 - x0 + 160, y1 - y0 + 7);
+    return 0;
+}
+
+void strength(const QImage &image, const QRect &r)
+{
+    QHash<int, int> greys;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++greys[qGray(image.pixel(x, y))];
+    int background = 0;
+    for (auto it = greys.cbegin(); it != greys.cend(); ++it)
+        if (it.value() > greys.value(background))
+            background = it.key();
+    int strong = 0, colour = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            strong += qAbs(qGray(c) - background) > 70 ? 1 : 0;
+            colour += qMax(qRed(c), qMax(qGreen(c), qBlue(c))) - qMin(qRed(c), qMin(qGreen(c), qBlue(c))) > 60 ? 1 : 0;
+        }
+    std::printf("%d %d\n", strong, colour);
+}
+
 int usage()
 {
     std::fputs("usage: pagra_shot layout PNG X Y W H PAGES\n"
-               "       pagra_shot front|contrast|ink PNG X Y W H\n"
+               "       pagra_shot front|contrast|ink|iconrow|strength PNG X Y W H\n"
                "       pagra_shot changed|columns BEFORE AFTER X Y W H\n",
                stderr);
     return 2;
@@ -333,6 +382,14 @@ int main(int argc, char **argv)
         if (mode == "front")
             return front(image, r);
         return mode == "contrast" ? contrast(image, r) : ink(image, r);
+    }
+    if ((mode == "iconrow" || mode == "strength") && argc == 7) {
+        const QImage image = load(argv[2]);
+        const QRect r = rectArg(argv + 3, image);
+        if (mode == "iconrow")
+            return iconRow(image, r);
+        strength(image, r);
+        return 0;
     }
     if ((mode == "changed" || mode == "columns") && argc == 8) {
         const QImage before = load(argv[2]);
