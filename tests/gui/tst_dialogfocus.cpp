@@ -86,10 +86,12 @@ private slots:
     }
 
     // Find starts a long search once its dialog has closed: the Esc typed
-    // during the search reaches the main window and stops it.
+    // during the search reaches the main window and stops it. The file is
+    // large enough that the search yields to events several times even on a
+    // fast machine.
     void escapeStopsTheSearchAfterFind()
     {
-        ViewerWindow *v = testsupport::openAndActivate(form, files.make("zeros", QByteArray(24 << 20, '\0')));
+        ViewerWindow *v = testsupport::openAndActivate(form, files.make("zeros", QByteArray(128 << 20, '\0')));
         testsupport::activate(form);
         QPointer<ViewerWindow> watched(v);
         MessageCatcher catcher;
@@ -101,7 +103,7 @@ private slots:
         QTimer poll;
         poll.setInterval(0);
         connect(&poll, &QTimer::timeout, this, [&] {
-            if (!watched || !watched->isSearching() || watched->reader()->blockIndex() < 100)
+            if (!watched || !watched->isSearching())
                 return;
             // The activation comes back as an event, between two blocks.
             QWidget *focus = QApplication::focusWidget();
