@@ -1,5 +1,6 @@
 #include "Entry.h"
 
+#include "AccessibleTextRanges.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "ProgramOptions.h"
@@ -40,6 +41,7 @@ int runPagra(int argc, char **argv)
     QApplication app(qtArgc, qtArgv);
     platform::GuardWindowSystemStart(false);
     platform::InitApplication(QStringLiteral("Pagra"), QString::fromLatin1(ProgramVersion()));
+    platform::GuardAccessibleTextRanges();
 
     auto *window = new MainWindow;
     window->startWith(std::move(options.names));

@@ -5,7 +5,8 @@ Starts Pagra on two files it writes, under an X server, a session bus and
 an accessibility bus of its own, and reads through AT-SPI what a listener
 hears: the window title, the viewer windows' captions, the entries of the
 file list and the tabs, the four status panels and the lines of the hex
-page, checked against the files' bytes. Then it works Pagra as a listener
+page, checked against the files' bytes, and asks the pages for the extents
+of ranges reaching far outside their text. Then it works Pagra as a listener
 does, with keys sent through AT-SPI: Page Down, Ctrl+T to the text view,
 Ctrl+F with a search text and Enter, and reads the result's message box.
 
@@ -365,6 +366,7 @@ def run(pagra, tree):
         round_trip = (time.perf_counter() - t0) / 100 * 1000
 
         check_static(r, frame, names, contents)
+        check_range_extents(r, frame)
         check_paging(r, frame, names, contents)
         check_find(r, app, frame, contents)
         check_long_search(r, app, frame, contents)
@@ -373,9 +375,12 @@ def run(pagra, tree):
         return 0
     except Failure as e:
         print(f"atspi_check: FAIL: {e}", file=sys.stderr)
-        if r is not None and r.app() is not None:
-            print("atspi_check: the accessible tree at the failure:", file=sys.stderr)
-            dump(r, r.app(), sys.stderr)
+        try:
+            if r is not None and r.app() is not None:
+                print("atspi_check: the accessible tree at the failure:", file=sys.stderr)
+                dump(r, r.app(), sys.stderr)
+        except Exception as e:  # Pagra may be too busy to answer
+            print(f"atspi_check: the accessible tree could not be read: {e}", file=sys.stderr)
         session.stop()
         sys.stderr.write(session.output())
         return 1
@@ -444,6 +449,58 @@ def check_static(r, frame, names, contents):
         r.check(want in buttons, f"a button named {want!r} among {sorted(buttons)}")
 
 
+INT_MAX = 2 ** 31 - 1
+INT_MIN = -2 ** 31
+
+
+def check_range_extents(r, frame):
+    """A screen reader may ask for the extents of any range of the page,
+    also one far beyond its text: the answer covers the page's own
+    characters and comes at once, and Pagra goes on answering."""
+    Atspi = r.Atspi
+    page = r.find_all(frame, Atspi.Role.TEXT, lambda n: n.startswith("Offset "), showing=True)[0]
+    whole = check_far_ranges(r, page, "the hex page")
+    extent = page.get_extents(Atspi.CoordType.SCREEN)
+    r.check(whole.x >= extent.x and whole.y >= extent.y and whole.x + whole.width <= extent.x + extent.width
+            and whole.y + whole.height <= extent.y + extent.height,
+            f"the page's text {rect_text(whole)} within the page {rect_text(extent)}")
+
+
+def check_far_ranges(r, node, what):
+    """Asks node for the extents of ranges reaching far outside its text;
+    returns the extents of the whole text."""
+    Atspi = r.Atspi
+    Text = Atspi.Text
+    screen = Atspi.CoordType.SCREEN
+    count = Text.get_character_count(node)
+    whole = Text.get_range_extents(node, 0, count, screen)
+    r.check(whole.width > 0 and whole.height > 0, f"the extents of {what}'s text: {rect_text(whole)}")
+    # Should the range be walked offset by offset, the call gets no answer
+    # before D-Bus gives up on it (its default timeout, which the bindings
+    # keep).
+    for start, end, want in ((0, INT_MAX, whole), (INT_MIN, INT_MAX, whole), (INT_MIN, count, whole),
+                             (count + 1, INT_MAX, None), (INT_MIN, -2, None)):
+        t0 = time.perf_counter()
+        try:
+            got = Text.get_range_extents(node, start, end, screen)
+        except Exception as e:  # GLib.Error: no answer in time
+            raise Failure(f"GetRangeExtents({start}, {end}) on {what} of {count} characters: no answer ({e})")
+        took = (time.perf_counter() - t0) * 1000
+        if want is None:
+            r.check(got.width <= 0 or got.height <= 0,
+                    f"GetRangeExtents({start}, {end}) on {what}, outside the text: {rect_text(got)}")
+        else:
+            r.equal(rect_text(got), rect_text(want), f"GetRangeExtents({start}, {end}) on {what}")
+        if (start, end) == (0, INT_MAX):
+            print(f"atspi_check: GetRangeExtents(0, 2^31-1) on {what} answered in {took:.2f} ms")
+    r.equal(Text.get_character_count(node), count, f"{what}'s character count after the range requests")
+    return whole
+
+
+def rect_text(rect):
+    return f"{rect.width}x{rect.height}+{rect.x}+{rect.y}"
+
+
 def active_page(r, frame, role, name):
     pages = r.find_all(frame, role, name, showing=True)
     return pages[0] if len(pages) == 1 else None
@@ -469,6 +526,7 @@ def check_paging(r, frame, names, contents):
             not memo.get_state_set().contains(Atspi.StateType.EDITABLE), "the text view is read-only")
     r.poll(lambda: r.text(memo) == memo_text(data[BLOCK:2 * BLOCK]), 10, "the second block as text")
     r.check(True, "the text view's text")
+    check_far_ranges(r, memo, "the text view")
 
 
 def check_find(r, app, frame, contents):

@@ -88,16 +88,16 @@ QString HexPageAccessible::text(int startOffset, int endOffset) const
 
 int HexPageAccessible::characterCount() const
 {
+    const HexPageView *page = image();
     int n = 0;
-    for (int k = 0; k < image()->lineCount(); ++k)
-        n += (k ? 1 : 0) + lineLength(int(image()->lineBytes(k).size()));
+    for (int k = 0; k < page->lineCount(); ++k)
+        n += (k ? 1 : 0) + lineLength(page->lineByteCount(k));
     return n;
 }
 
-QRect HexPageAccessible::cellRect(int k, int col) const
+QRect HexPageAccessible::cellRect(int k, int col, const QFontMetrics &fm) const
 {
-    const int count = int(image()->lineBytes(k).size());
-    const QFontMetrics fm(image()->font());
+    const int count = image()->lineByteCount(k);
     const int advance = fm.horizontalAdvance(QLatin1Char('0'));
     const int y = hexpage::lineY(k);
     auto cell = [&](int x, int w) { return QRect(x, y, qMax(w, 1), fm.height()); };
@@ -120,15 +120,20 @@ QRect HexPageAccessible::cellRect(int k, int col) const
     return cell(hexpage::charX(i), advance);
 }
 
+// Screen readers may name any offset, and some ask for every offset of a
+// range they did not bound: outside the page's text nothing is measured.
 QRect HexPageAccessible::characterRect(int offset) const
 {
     if (offset < 0)
         return {};
+    const HexPageView *page = image();
     int start = 0;
-    for (int k = 0; k < image()->lineCount(); ++k) {
-        const int length = lineLength(int(image()->lineBytes(k).size()));
-        if (offset <= start + length)
-            return cellRect(k, offset - start).translated(widget()->mapToGlobal(QPoint(0, 0)));
+    for (int k = 0; k < page->lineCount(); ++k) {
+        const int length = lineLength(page->lineByteCount(k));
+        if (offset <= start + length) {
+            const QFontMetrics fm(page->font());
+            return cellRect(k, offset - start, fm).translated(page->mapToGlobal(QPoint(0, 0)));
+        }
         start += length + 1;
     }
     return {};
@@ -136,13 +141,19 @@ QRect HexPageAccessible::characterRect(int offset) const
 
 int HexPageAccessible::offsetAtPoint(const QPoint &point) const
 {
-    const QPoint p = widget()->mapFromGlobal(point);
+    const HexPageView *page = image();
+    const QPoint p = page->mapFromGlobal(point);
+    const QFontMetrics fm(page->font());
     int start = 0;
-    for (int k = 0; k < image()->lineCount(); ++k) {
-        const int length = lineLength(int(image()->lineBytes(k).size()));
-        for (int col = 0; col < length; ++col)
-            if (cellRect(k, col).contains(p))
-                return start + col;
+    for (int k = 0; k < page->lineCount(); ++k) {
+        const int length = lineLength(page->lineByteCount(k));
+        // Only the lines level with the point are searched cell by cell.
+        const int top = hexpage::lineY(k);
+        if (p.y() >= top && p.y() < top + fm.height()) {
+            for (int col = 0; col < length; ++col)
+                if (cellRect(k, col, fm).contains(p))
+                    return start + col;
+        }
         start += length + 1;
     }
     return -1;

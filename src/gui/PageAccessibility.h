@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 
 class HexPageView;
+class QFontMetrics;
 
 class HexPageAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -33,8 +34,8 @@ public:
 private:
     HexPageView *image() const;
     // Where character col of line k of the page is drawn, in the image's
-    // own coordinates.
-    QRect cellRect(int k, int col) const;
+    // own coordinates, for the page's font metrics fm.
+    QRect cellRect(int k, int col, const QFontMetrics &fm) const;
 };
 
 // The accessible name of a page view: where its block starts.

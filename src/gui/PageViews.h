@@ -27,6 +27,8 @@ public:
     int lineCount() const { return static_cast<int>(m_lines.size()); }
     // The bytes of line k, as drawn.
     QByteArray lineBytes(int k) const;
+    // How many bytes line k holds (0 past the last line), without a copy.
+    int lineByteCount(int k) const { return k >= 0 && k < lineCount() ? m_lines[static_cast<size_t>(k)].count : 0; }
     // The page as text, one line per drawn line (for assistive technology).
     QString pageText() const;
     // The offset of the block on the page, which names it to assistive
