@@ -49,6 +49,19 @@ bool anyLane(Lanes v)
     return (halves[0] | halves[1]) != 0;
 }
 
+// Code that uses 256- or 512-bit vectors and returns without clearing their
+// upper halves (some libraries' drawing code does) makes every later 16-byte
+// vector instruction wait on those halves: on some processors the scan then
+// runs at half its speed. Clearing them costs a cycle.
+void clearUpperVectorHalves()
+{
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+        asm volatile("vzeroupper");
+#endif
+}
+
 } // namespace
 
 SearchPattern SearchPattern::exact(std::string bytes)
@@ -156,7 +169,7 @@ void SearchPattern::prepare()
         }
         u.bySets = mixes == u.alternatives.size();
         if (!u.bySets || !decided)
-            m_checked.push_back(&u);
+            m_checked.push_back(static_cast<std::size_t>(&u - m_units.data()));
     }
 
     // The scan looks first at the two positions whose filter lets through
@@ -207,8 +220,8 @@ bool SearchPattern::matchesAt(const unsigned char *p) const
     for (; i < m_length; ++i)
         if ((p[i] & m_mask[i]) != m_value[i])
             return false;
-    for (const Unit *u : m_checked)
-        if (!unitMatches(*u, p))
+    for (std::size_t u : m_checked)
+        if (!unitMatches(m_units[u], p))
             return false;
     return true;
 }
@@ -258,6 +271,7 @@ std::size_t SearchPattern::findIn(const unsigned char *hay, std::size_t size) co
 {
     if (m_length == 0 || size < m_length)
         return npos;
+    clearUpperVectorHalves();
     if (m_length == 1 && m_exact) {
         const void *hit = std::memchr(hay, m_literal[0], size);
         return hit ? static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - hay) : npos;

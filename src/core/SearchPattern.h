@@ -78,7 +78,7 @@ private:
     std::vector<ByteSet> m_sets;      // the bytes allowed at each position
     std::vector<unsigned char> m_mask; // a byte b fits position i when
     std::vector<unsigned char> m_value; // (b & m_mask[i]) == m_value[i] (a first filter)
-    std::vector<const Unit *> m_checked; // units the filter does not decide
+    std::vector<std::size_t> m_checked; // units the filter does not decide, by index (copies stay whole)
     std::string m_literal;
     std::size_t m_length = 0;
     std::size_t m_first = 0, m_second = 0; // the two most selective positions

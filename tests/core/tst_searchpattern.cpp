@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <memory>
 
 Q_DECLARE_METATYPE(reference::Units)
 
@@ -115,6 +116,21 @@ private slots:
         QVERIFY(!prefix("b"));
         QVERIFY(prefix("a\xd1\x80z")); // the whole pattern
         QVERIFY(!prefix("a\xd1\x80y"));
+    }
+
+    // A copy matches on its own after the pattern it was copied from is gone
+    // (a search queued while another runs keeps a copy), even when the
+    // original's memory is taken by another pattern of the same shape.
+    void copyOutlivesOriginal()
+    {
+        auto original = std::make_unique<SearchPattern>(
+            SearchPattern::fromUnits({{"\xd1\x80", "\xd0\xa0"}, {"\xd0\xb0", "\xd0\x90"}}));
+        const SearchPattern copy = *original;
+        original.reset();
+        const SearchPattern other = SearchPattern::fromUnits({{"\xd1\x81", "\xd0\xa1"}, {"\xd0\xb1", "\xd0\x91"}});
+        QCOMPARE(findIn(copy, "..\xd0\xa0\xd0\xb0"), int64_t(2));
+        QCOMPARE(findIn(copy, "\xd1\x81\xd0\xb1\xd0\xa0\xd0\x80"), int64_t(-1)); // mixed bytes in a unit
+        QCOMPARE(findIn(other, "\xd0\xa1\xd0\x91"), int64_t(0));
     }
 
     // Random patterns with alternatives over a small alphabet, against the
