@@ -106,6 +106,23 @@ OpenedFile openForReading(const std::string &name)
     return result;
 }
 
+int reopenForReading(int fd)
+{
+    struct stat held {};
+    if (fd < 0 || ::fstat(fd, &held) != 0)
+        return -1;
+    const int own = ::open(descriptorPath(fd).c_str(), ReadFlags);
+    if (own < 0)
+        return -1;
+    struct stat got {};
+    if (!leavesDescriptorReserve(own) || ::fstat(own, &got) != 0 || got.st_dev != held.st_dev
+        || got.st_ino != held.st_ino || got.st_rdev != held.st_rdev) {
+        ::close(own);
+        return -1;
+    }
+    return own;
+}
+
 int64_t measureSize(int fd)
 {
     struct stat st {};

@@ -20,6 +20,12 @@ struct OpenedFile {
 // rewinds, a watchdog starts) and a FIFO can wait for a writer.
 [[nodiscard]] OpenedFile openForReading(const std::string &name);
 
+// A read-only descriptor of its own on the file open on fd, with its own
+// position and read-ahead, so that a long read through it and small reads
+// through fd do not disturb each other. -1 when none can be had; the caller
+// closes it.
+[[nodiscard]] int reopenForReading(int fd);
+
 // The number of bytes fd reads: a block device's size as the device tells
 // it, a regular file's length now. -1 when it cannot be told. Never moves
 // the descriptor's file position.

@@ -1,5 +1,7 @@
 #include "FileScan.h"
 
+#include "FileAccess.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -39,8 +41,13 @@ FileScan::FileScan(const std::string &path)
 }
 
 FileScan::FileScan(int fd)
-    : m_fd(fd)
+    : m_fd(reopenForReading(fd))
+    , m_owned(m_fd >= 0)
 {
+    // Reads through a description of its own keep their read-ahead however
+    // the owner reads meanwhile; without one, the owner's descriptor serves.
+    if (!m_owned)
+        m_fd = fd;
 }
 
 FileScan::~FileScan()
@@ -86,6 +93,10 @@ void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
             return;
         }
     }
+    // The system's read-ahead, doubled for a sequential read, keeps the disk
+    // busy while a chunk is searched. Asking for chunks ahead ourselves
+    // (WILLNEED) does worse: pages brought in that way carry no mark that
+    // starts the next read-ahead, so it keeps only what was asked in flight.
     ::posix_fadvise(m_fd, static_cast<off_t>(m_pos), 0, POSIX_FADV_SEQUENTIAL);
 }
 
@@ -184,11 +195,6 @@ FileScan::Step FileScan::step(int64_t budget)
         }
         if (got == 0)
             return finish(Status::End, m_pos); // the file is shorter now
-        // Ask for the next two chunks now, so that the disk reads them while
-        // this one is searched (read-ahead alone keeps less in flight).
-        if (m_pos + got < s.to)
-            ::posix_fadvise(m_fd, static_cast<off_t>(m_pos + got), static_cast<off_t>(2 * m_bufferSize),
-                            POSIX_FADV_WILLNEED);
         const int64_t hit = m_finder.feed(m_pos, m_buffer.get(), static_cast<std::size_t>(got));
         m_pos += got;
         spent += got;

@@ -39,9 +39,11 @@ public:
     // Reads through a read-only descriptor of its own on path (a regular
     // file only); isOpen() tells whether it got one.
     explicit FileScan(const std::string &path);
-    // Reads through fd, which stays the caller's and must stay open while
-    // the scan is used. Reads use pread; the position that looking for holes
-    // moves is put back, so the owner's own reads are undisturbed.
+    // Reads the file open on fd, which stays the caller's and must stay open
+    // while the scan is used: through a descriptor of its own on that file
+    // where one can be had, else through fd itself with pread, putting back
+    // the position that looking for holes moves, so that the owner's own
+    // reads are undisturbed either way.
     explicit FileScan(int fd);
     ~FileScan();
     FileScan(const FileScan &) = delete;

@@ -165,6 +165,26 @@ private slots:
         QCOMPARE(measureSize(-1), qint64(-1));
     }
 
+    // A descriptor of its own on the same file, even once the name is gone:
+    // its position moves apart from the original's.
+    void reopened()
+    {
+        const QByteArray name = files.make("reopened", "0123456789");
+        const OpenedFile f = openForReading(name.toStdString());
+        Descriptor held{f.fd};
+        QVERIFY(f.fd >= 0);
+        QCOMPARE(::unlink(name.constData()), 0);
+        QCOMPARE(::lseek(f.fd, 3, SEEK_SET), off_t(3));
+        Descriptor own{reopenForReading(f.fd)};
+        QVERIFY(own.fd >= 0 && own.fd != f.fd);
+        char c = 0;
+        QCOMPARE(::read(own.fd, &c, 1), ssize_t(1));
+        QCOMPARE(c, '0');
+        QCOMPARE(::lseek(f.fd, 0, SEEK_CUR), off_t(3));
+        QVERIFY(::write(own.fd, "x", 1) < 0); // read-only
+        QCOMPARE(reopenForReading(-1), -1);
+    }
+
     void nameStates()
     {
         const QByteArray name = files.make("named", "first");

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,20 +209,40 @@ private slots:
         ::close(fd);
     }
 
+    void borrowedKeepsPosition_data()
+    {
+        QTest::addColumn<bool>("spare");
+        QTest::newRow("a descriptor of its own") << true;
+        QTest::newRow("no descriptor to spare: reads through the borrowed one") << false;
+    }
+
     // A borrowed descriptor keeps its position, whatever holes were looked for.
     void borrowedKeepsPosition()
     {
+        QFETCH(bool, spare);
         const QByteArray name = path("borrowed.bin");
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         QVERIFY(fd >= 0);
         QVERIFY(::ftruncate(fd, static_cast<off_t>(4 * MiB)) == 0 && writeAt(fd, "needle", 3 * MiB));
         QCOMPARE(::lseek(fd, 123, SEEK_SET), off_t(123));
+        // Without a spare descriptor the next one would eat into the reserve
+        // left to the toolkit, so the scan makes do with the borrowed one.
+        rlimit limit {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const rlimit saved = limit;
+        if (!spare) {
+            limit.rlim_cur = static_cast<rlim_t>(fd) + 65;
+            QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        }
         {
             FileScan scan(fd);
             const Outcome out = scanAll(scan, {{"needle"}}, 0, 4 * MiB, 1);
             QCOMPARE(out.offset, 3 * MiB);
+            QCOMPARE(::lseek(fd, 0, SEEK_CUR), off_t(123)); // while it reads too
         }
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
         QCOMPARE(::lseek(fd, 0, SEEK_CUR), off_t(123));
+        QVERIFY(::fcntl(fd, F_GETFD) >= 0);
         ::close(fd);
     }
 
