@@ -1,10 +1,11 @@
 #include "EngineBench.h"
 
+#include "BenchSupport.h"
+
 #include "FileScan.h"
 #include "Finder.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <string.h> // memmem
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -93,46 +93,6 @@ double memmemScan(const QByteArray &path, const std::string &text)
     const double s = secondsSince(t0);
     ::close(fd);
     return s;
-}
-
-// A command's time; its output must be `expect` (when given).
-double command(const QString &program, const QStringList &args, const QByteArray &expect = QByteArray())
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    p.setProcessEnvironment(env);
-    const auto t0 = Clock::now();
-    p.start(program, args);
-    if (!p.waitForFinished(300000))
-        fail("did not end: " + program.toStdString() + " " + args.join(QLatin1Char(' ')).toStdString());
-    const double s = secondsSince(t0);
-    if (!expect.isNull() && p.readAllStandardOutput().trimmed() != expect)
-        fail("unexpected output from " + program.toStdString());
-    return s;
-}
-
-// Evicts the file from the page cache (its pages are clean); returns the
-// share still cached afterwards.
-double evict(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 1;
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    const int64_t size = fileSize(path);
-    double cached = 1;
-    if (void *map = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fd, 0); map != MAP_FAILED) {
-        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        std::vector<unsigned char> in((static_cast<std::size_t>(size) + page - 1) / page);
-        if (::mincore(map, static_cast<std::size_t>(size), in.data()) == 0)
-            cached = static_cast<double>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }))
-                / static_cast<double>(std::max<std::size_t>(in.size(), 1));
-        ::munmap(map, static_cast<std::size_t>(size));
-    }
-    ::close(fd);
-    return cached;
 }
 
 std::string randomText(std::size_t size, uint64_t seed)
@@ -233,14 +193,14 @@ std::string measureEngine(const QByteArray &searchFile, const QByteArray &needle
         if (found.second >= 0)
             fail("the needle occurs in the search file");
         scan.push_back(mb / found.first);
-        grep.push_back(mb / command(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-F"), QString::fromStdString(needle), file}, "0"));
+        grep.push_back(mb / bench::runCommand(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-F"), QString::fromStdString(needle), file}, "0"));
         memmemRate.push_back(mb / memmemScan(searchFile, needle));
         ciScan.push_back(mb / scanFile(searchFile, anyCase).first);
-        ciGrep.push_back(mb / command(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-F"), QStringLiteral("-i"), QString::fromStdString(needle), file}, "0"));
+        ciGrep.push_back(mb / bench::runCommand(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-F"), QStringLiteral("-i"), QString::fromStdString(needle), file}, "0"));
         hexScan.push_back(mb / scanFile(searchFile, hex).first);
         hexMemmem.push_back(mb / memmemScan(searchFile, hexBytes));
         longScan.push_back(mb / scanFile(searchFile, longPattern).first);
-        longGrep.push_back(mb / command(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-F"), QStringLiteral("-f"), longTextFile, file}, "0"));
+        longGrep.push_back(mb / bench::runCommand(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-F"), QStringLiteral("-f"), longTextFile, file}, "0"));
         longMemmem.push_back(mb / memmemScan(searchFile, longText));
     }
 
@@ -263,10 +223,10 @@ std::string measureEngine(const QByteArray &searchFile, const QByteArray &needle
     std::vector<double> coldScan, coldCat;
     double stillCached = 0;
     for (int r = 0; r < std::max(1, runs / 2); ++r) {
-        stillCached = std::max(stillCached, evict(searchFile));
+        stillCached = std::max(stillCached, bench::evictFromCache(searchFile));
         coldScan.push_back(mb / scanFile(searchFile, exact).first);
-        stillCached = std::max(stillCached, evict(searchFile));
-        coldCat.push_back(mb / command(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$0\" > /dev/null"), file}));
+        stillCached = std::max(stillCached, bench::evictFromCache(searchFile));
+        coldCat.push_back(mb / bench::runCommand(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$0\" > /dev/null"), file}));
     }
     scanFile(searchFile, exact); // back into the page cache for what follows
 
@@ -287,7 +247,7 @@ std::string measureEngine(const QByteArray &searchFile, const QByteArray &needle
             if (found.second != needleAt)
                 fail("the needle was not found in the sparse file");
             sparseScan.push_back(found.first * 1000);
-            sparseGrep.push_back(command(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-F"), QString::fromStdString(needle), QFile::decodeName(sparse)}, "1") * 1000);
+            sparseGrep.push_back(bench::runCommand(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-F"), QString::fromStdString(needle), QFile::decodeName(sparse)}, "1") * 1000);
         }
     }
     QFile::remove(QFile::decodeName(sparse));

@@ -3,8 +3,10 @@
 // offscreen platform and prints one table, each figure beside a baseline
 // measured in the same run.
 //
-//   pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART] [--device PATH]
+//   pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART] [--device PATH] [--busy]
 //
+// --busy runs two CPU-bound jobs (yes > /dev/null) beside the measurements,
+// as a busy machine's other work.
 // --device names a block device (scripts/bench makes a read-only loop device
 // over a sparse 256 GiB image when run as root) to open beside the 1 KiB file.
 //
@@ -15,25 +17,19 @@
 // measured in child processes of this program (--memory FILE), one per file,
 // so that their peaks are their own.
 
-#include "BlockReader.h"
+#include "BenchSupport.h"
 #include "EngineBench.h"
-#include "FileScan.h"
 #include "MainWindow.h"
-#include "ViewerWindow.h"
 #include "PageViews.h"
 #include "Platform.h"
+#include "SearchBench.h"
+#include "ViewerWindow.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
-#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -42,16 +38,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <string.h> // memmem
+#include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-namespace {
+using namespace bench;
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr qint64 KiB = 1024;
 constexpr qint64 MiB = 1024 * KiB;
@@ -62,112 +57,6 @@ constexpr int FurtherWindows = 20;
 
 // Printable, so that the text view shows whole blocks; not in the search file.
 const QByteArray Needle = QByteArrayLiteral("Pagra bench needle, never in the file");
-
-double msBetween(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-[[noreturn]] void fail(const QString &why)
-{
-    std::fprintf(stderr, "pagra_bench: %s\n", qPrintable(why));
-    std::exit(2);
-}
-
-// Watches every event of the application: counts the paints each widget
-// receives, closes the About box, and answers message boxes with OK, noting
-// when each appeared.
-class Watcher : public QObject {
-public:
-    QHash<const QObject *, int> paints;
-    QStringList messages;
-    Clock::time_point messageShown;
-    bool closeDialogs = false;
-
-    bool eventFilter(QObject *obj, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++paints[obj];
-        } else if (event->type() == QEvent::Show) {
-            if (auto *box = qobject_cast<QMessageBox *>(obj);
-                box && box->objectName() == QLatin1String("message")) {
-                messageShown = Clock::now();
-                messages << box->text();
-                QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
-            } else if (auto *dialog = qobject_cast<QDialog *>(obj); dialog && closeDialogs) {
-                QTimer::singleShot(0, dialog, [dialog] { dialog->close(); });
-            }
-        }
-        return false;
-    }
-};
-
-Watcher *watcher = nullptr;
-
-// Runs what is pending, deletions included, until nothing is left.
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-// Runs pending events until widget has been painted more than before times.
-void waitForPaint(const QWidget *widget, int before)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (watcher->paints.value(widget) <= before) {
-        QCoreApplication::processEvents();
-        if (Clock::now() > deadline)
-            fail(QStringLiteral("%1 was not painted").arg(widget->objectName()));
-    }
-}
-
-// The main window as the program builds it, with no names on its command
-// line (the About box closed), shown and active.
-MainWindow *newMainWindow()
-{
-    watcher->closeDialogs = true;
-    auto *form = new MainWindow;
-    form->startWith({});
-    watcher->closeDialogs = false;
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form))
-        fail(QStringLiteral("main window not exposed"));
-    form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form))
-        fail(QStringLiteral("main window not active"));
-    settle();
-    return form;
-}
-
-// Opens name in a new viewer window; returns the window and the time from
-// the call to the end of its hex page's first paint.
-std::pair<ViewerWindow *, double> openAndPaint(MainWindow *form, const QByteArray &name)
-{
-    const auto t0 = Clock::now();
-    ViewerWindow *child = form->openFile(name);
-    if (!child || !child->hexPage())
-        fail(QStringLiteral("no hex page for ") + QString::fromLocal8Bit(name));
-    waitForPaint(child->hexPage(), 0);
-    return {child, msBetween(t0, Clock::now())};
-}
-
-void closeWindow(ViewerWindow *child)
-{
-    child->close();
-    settle();
-}
 
 // ------------------------------------------------------------------ files
 
@@ -239,76 +128,12 @@ void makeSearchFile(const QByteArray &path, qint64 size)
     ::close(fd);
 }
 
-// -------------------------------------------------------------- baselines
-
-// memmem over the whole file read in 1 MiB chunks, each chunk overlapping the
-// last by the needle's length less one. Returns the time; fails on a match.
-double memmemScan(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        fail(QStringLiteral("cannot open ") + QString::fromLocal8Bit(path));
-    const size_t keep = static_cast<size_t>(Needle.size()) - 1;
-    std::vector<char> buf(static_cast<size_t>(MiB) + keep);
-    size_t have = 0;
-    const auto t0 = Clock::now();
-    for (;;) {
-        const ssize_t n = ::read(fd, buf.data() + have, static_cast<size_t>(MiB));
-        if (n <= 0)
-            break;
-        have += static_cast<size_t>(n);
-        if (::memmem(buf.data(), have, Needle.constData(), static_cast<size_t>(Needle.size())))
-            fail(QStringLiteral("the needle occurs in the search file"));
-        const size_t carry = std::min(have, keep);
-        std::memmove(buf.data(), buf.data() + have - carry, carry);
-        have = carry;
-    }
-    const double ms = msBetween(t0, Clock::now());
-    ::close(fd);
-    return ms;
-}
-
-// The block reader alone walking the whole file, as a search walks it.
-double readerScan(const QByteArray &path)
-{
-    BlockReader reader(path.toStdString());
-    if (!reader.isOpen())
-        fail(QStringLiteral("cannot open ") + QString::fromLocal8Bit(path));
-    reader.setSequential(true);
-    unsigned sum = 0; // keeps the reads from being optimised away
-    const auto t0 = Clock::now();
-    while (reader.blockIndex() < reader.lastBlock())
-        sum += reader.nextBlock()[0];
-    const double ms = msBetween(t0, Clock::now());
-    std::fprintf(stderr, "%s", sum == 1 ? " " : "");
-    return ms;
-}
-
-double grepScan(const QByteArray &path)
-{
-    QProcess grep;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    grep.setProcessEnvironment(env);
-    const auto t0 = Clock::now();
-    grep.start(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-F"), QString::fromLatin1(Needle),
-                                        QFile::decodeName(path)});
-    if (!grep.waitForFinished(120000))
-        fail(QStringLiteral("grep did not run"));
-    const double ms = msBetween(t0, Clock::now());
-    if (grep.readAllStandardOutput().trimmed() != "0")
-        fail(QStringLiteral("grep found the needle or failed"));
-    return ms;
-}
-
 // ------------------------------------------------------------ measurements
 
 struct Figures {
     double openSmall = 0, openHuge = 0;
     double openDevice = 0, openSmallBesideDevice = 0; // with --device only
     double pageHex = 0, paintHex = 0, pageText = 0, paintText = 0;
-    double findMBs = 0, findCpuMBs = 0, grepMBs = 0, memmemMBs = 0, readerMBs = 0;
-    double findSparseMs = -1, scanSparseMs = -1; // -1: no 1 TiB sparse file here
     double hwmSmall = 0, hwmHuge = 0, rssSmall = 0, rssHuge = 0; // MiB
     double firstWindow = 0, furtherWindow = 0, furtherWindowMax = 0; // MiB
 };
@@ -356,102 +181,6 @@ std::pair<double, double> measurePaging(ViewerWindow *child, QWidget *page, int 
     }
     return {median(pageTimes), median(paintTimes)};
 }
-
-// CPU time of this process, user and system, in ms.
-double cpuMs()
-{
-    rusage u {};
-    ::getrusage(RUSAGE_SELF, &u);
-    auto ms = [](const timeval &t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
-    return ms(u.ru_utime) + ms(u.ru_stime);
-}
-
-// Find through a window over 1 TiB of holes with the needle in its last MiB,
-// beside the file scan alone in the same steps.
-void measureSparseSearch(MainWindow *form, const QByteArray &path, int runs, Figures &fig)
-{
-    const int64_t size = int64_t(1) << 40;
-    const int64_t needleAt = size - MiB / 2;
-    bool made = false;
-    if (const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); fd >= 0) {
-        made = ::ftruncate(fd, static_cast<off_t>(size)) == 0
-            && ::pwrite(fd, Needle.constData(), static_cast<size_t>(Needle.size()), static_cast<off_t>(needleAt))
-                == Needle.size();
-        ::close(fd);
-    }
-    if (!made) {
-        QFile::remove(QFile::decodeName(path));
-        return;
-    }
-    auto [child, openMs] = openAndPaint(form, path);
-    Q_UNUSED(openMs);
-    std::vector<double> finds, scans;
-    const QString expected = QStringLiteral("Found at: ") + QString::number(needleAt);
-    for (int r = 0; r < runs; ++r) {
-        child->goToBlock(0);
-        settle();
-        watcher->messages.clear();
-        const auto t0 = Clock::now();
-        child->find(Needle);
-        if (watcher->messages != QStringList {expected})
-            fail(QStringLiteral("the sparse search ended with: ") + watcher->messages.join(QLatin1String(" | ")));
-        finds.push_back(msBetween(t0, watcher->messageShown));
-
-        FileScan scan(path.toStdString());
-        const auto t1 = Clock::now();
-        scan.start(SearchPattern::exact(Needle.toStdString()), 0);
-        FileScan::Step step;
-        do
-            step = scan.step(FileScan::ChunkSize);
-        while (step.status == FileScan::Status::Reached);
-        scans.push_back(msBetween(t1, Clock::now()));
-        if (step.status != FileScan::Status::Found || step.offset != needleAt)
-            fail(QStringLiteral("the file scan did not find the needle in the sparse file"));
-    }
-    closeWindow(child);
-    QFile::remove(QFile::decodeName(path));
-    fig.findSparseMs = median(finds);
-    fig.scanSparseMs = median(scans);
-}
-
-// The baselines run in the same rounds as the search, so that a busy machine
-// slows all three alike.
-void measureSearch(MainWindow *form, const QByteArray &path, int runs, Figures &fig)
-{
-    const double mb = static_cast<double>(SearchFileSize) / 1e6;
-    std::vector<double> memmemRates, grepRates, readerRates, findRates, findCpuRates;
-    memmemScan(path); // into the page cache
-
-    auto [child, openMs] = openAndPaint(form, path);
-    Q_UNUSED(openMs);
-    for (int r = 0; r < runs; ++r) {
-        memmemRates.push_back(mb / (memmemScan(path) / 1000));
-        grepRates.push_back(mb / (grepScan(path) / 1000));
-        readerRates.push_back(mb / (readerScan(path) / 1000));
-
-        child->goToBlock(0);
-        settle();
-        watcher->messages.clear();
-        const double cpu0 = cpuMs();
-        const auto t0 = Clock::now();
-        child->find(Needle);
-        const double cpu = cpuMs() - cpu0;
-        if (watcher->messages != QStringList{QStringLiteral("Not found")})
-            fail(QStringLiteral("the search ended with: ") + watcher->messages.join(QLatin1String(" | ")));
-        if (child->reader()->blockIndex() != child->reader()->lastBlock())
-            fail(QStringLiteral("the search stopped before the last block"));
-        findRates.push_back(mb / (msBetween(t0, watcher->messageShown) / 1000));
-        findCpuRates.push_back(mb / (cpu / 1000));
-    }
-    closeWindow(child);
-    measureSparseSearch(form, path + ".sparse", runs, fig);
-    fig.memmemMBs = median(memmemRates);
-    fig.grepMBs = median(grepRates);
-    fig.readerMBs = median(readerRates);
-    fig.findMBs = median(findRates);
-    fig.findCpuMBs = median(findCpuRates);
-}
-
 // VmHWM and VmRSS of this process, in KiB.
 std::pair<long, long> memoryStatus()
 {
@@ -533,18 +262,14 @@ void measureMemory(const QByteArray &small, const QByteArray &huge, int runs, Fi
 
 // ------------------------------------------------------------------ table
 
-void printTable(const Figures &f)
+void printTable(const Figures &f, const std::string &searchRows)
 {
     auto row = [](const char *what, const QString &pagra, const QString &base, const char *baseWhat,
-                  const QString &ratio, const char *target, const char *verdict) {
-        std::printf("%-34s %11s %11s  %-24s %9s  %-24s %s\n", what, qPrintable(pagra), qPrintable(base), baseWhat,
-                    qPrintable(ratio), target, verdict);
+                  const QString &ratio, const char *target, const QString &verdict) {
+        std::printf("%s", tableRow(QString::fromUtf8(what), pagra, base, QString::fromUtf8(baseWhat), ratio,
+                                   QString::fromUtf8(target), verdict).c_str());
     };
-    auto met = [](bool ok) { return ok ? "met" : "MISSED"; };
-    auto ms = [](double v) { return QString::number(v, 'f', 3) + QStringLiteral(" ms"); };
-    auto mbs = [](double v) { return QString::number(v, 'f', 0) + QStringLiteral(" MB/s"); };
     auto mib = [](double v) { return QString::number(v, 'f', 2) + QStringLiteral(" MiB"); };
-    auto ratio = [](double a, double b) { return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("-"); };
 
     std::printf("%-34s %11s %11s  %-24s %9s  %-24s %s\n", "measure (medians)", "pagra", "baseline", "baseline is",
                 "ratio", "target", "");
@@ -561,18 +286,9 @@ void printTable(const Figures &f)
         "< 0.5 ms", met(f.pageHex < 0.5));
     row("Page Down + paint, text view", ms(f.pageText), ms(f.paintText), "the paint alone",
         ratio(f.pageText, f.paintText), "", "");
-    row("Find, 1 GiB file in page cache", mbs(f.findMBs), mbs(f.grepMBs), "grep -c -F", ratio(f.findMBs, f.grepMBs),
-        "ratio >= 1.0", met(f.findMBs >= f.grepMBs));
-    row("", QString(), mbs(f.memmemMBs), "memmem, 1 MiB reads", ratio(f.findMBs, f.memmemMBs), "ratio >= 0.8",
-        met(f.findMBs >= 0.8 * f.memmemMBs));
-    row("", QString(), mbs(f.readerMBs), "the reader alone", ratio(f.findMBs, f.readerMBs), "", "");
-    row("Find, per second of its CPU time", mbs(f.findCpuMBs), QString(), "", QString(), "", "");
-    if (f.findSparseMs >= 0)
-        row("Find, 1 TiB sparse, text at end", ms(f.findSparseMs), ms(f.scanSparseMs), "the file scan alone",
-            ratio(f.findSparseMs, f.scanSparseMs), "< 1000 ms", met(f.findSparseMs < 1000));
-    else
-        row("Find, 1 TiB sparse, text at end", QStringLiteral("skipped"), QString(), "", QString(), "",
-            "no 1 TiB sparse file here");
+    row("", QString(), ms(f.pageHex), "Page Down, hex view", ratio(f.pageText, f.pageHex), "ratio <= 2.0",
+        met(f.pageText <= 2 * f.pageHex));
+    std::printf("%s", searchRows.c_str());
     row("peak RSS, one window, 16 GiB file", mib(f.hwmHuge), mib(f.hwmSmall), "same, 1 KiB file",
         mib(f.hwmHuge - f.hwmSmall), "difference < 1 MiB", met(std::abs(f.hwmHuge - f.hwmSmall) < 1));
     row("RSS, one window, 16 GiB file", mib(f.rssHuge), mib(f.rssSmall), "same, 1 KiB file",
@@ -582,8 +298,8 @@ void printTable(const Figures &f)
     row("  the most that one added", mib(f.furtherWindowMax), QString(), "", QString(), "< 1.5 MiB",
         met(f.furtherWindowMax < 1.5));
     std::printf("MB = 10^6 bytes. Find reads the file in 1 MiB pieces and shows the block it has reached\n"
-                "each time events run (at least every 10 ms); the reader alone is one 384-byte read per\n"
-                "block, as a walk through every block would read.\n");
+                "each time events run (at least every 10 ms). Cold: the file's pages evicted with\n"
+                "posix_fadvise(DONTNEED) before Find and before cat.\n");
 }
 
 // The system's load average over the last minute.
@@ -602,7 +318,7 @@ int main(int argc, char **argv)
         qputenv("QT_ACCESSIBILITY", "0");
     QApplication app(argc, argv);
     platform::InitApplication(QStringLiteral("Pagra"), QStringLiteral("1.00"));
-    Watcher events;
+    bench::Watcher events;
     watcher = &events;
     app.installEventFilter(&events);
 
@@ -614,6 +330,7 @@ int main(int argc, char **argv)
     int runs = 5;
     QString only;
     QByteArray device;
+    bool busy = false;
     QByteArray searchFile = "/tmp/pagra-bench-1GiB.txt";
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--keep"))
@@ -626,9 +343,11 @@ int main(int argc, char **argv)
             only = args[++i];
         else if (args[i] == QLatin1String("--device") && i + 1 < args.size())
             device = QFile::encodeName(args[++i]);
+        else if (args[i] == QLatin1String("--busy"))
+            busy = true;
         else
             fail(QStringLiteral("usage: pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART] "
-                                "[--device PATH]"));
+                                "[--device PATH] [--busy]"));
     }
     auto part = [&only](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
 
@@ -642,6 +361,9 @@ int main(int argc, char **argv)
         makeSearchFile(searchFile, SearchFileSize);
 
     Figures fig;
+    std::optional<BusyJobs> jobs;
+    if (busy)
+        jobs.emplace(2);
     MainWindow *form = newMainWindow();
     if (part("open"))
         measureOpen(form, small, huge, 20 * runs, fig);
@@ -665,8 +387,9 @@ int main(int argc, char **argv)
         closeWindow(child);
     }
 
+    std::string searchRows;
     if (part("search"))
-        measureSearch(form, searchFile, runs, fig);
+        searchRows = measureWindowSearch(form, searchFile, Needle, runs);
     std::string engine;
     if (part("engine"))
         engine = measureEngine(searchFile, Needle, runs);
@@ -676,11 +399,13 @@ int main(int argc, char **argv)
     if (part("memory"))
         measureMemory(small, huge, qMax(1, runs / 2), fig);
 
+    jobs.reset();
     if (!keep)
         QFile::remove(QFile::decodeName(searchFile));
-    std::printf("Pagra benchmark, %s build, offscreen platform; load average %s at the start, %s at the end.\n",
-                PAGRA_BUILD_TYPE, qPrintable(loadStart), qPrintable(loadAverage()));
-    printTable(fig);
+    std::printf("Pagra benchmark, %s build, offscreen platform, %s; load average %s at the start, %s at the end.\n",
+                PAGRA_BUILD_TYPE, busy ? "two CPU-bound jobs beside it" : "nothing started beside it",
+                qPrintable(loadStart), qPrintable(loadAverage()));
+    printTable(fig, searchRows);
     std::printf("%s", engine.c_str());
     return 0;
 }
