@@ -219,14 +219,19 @@ std::string measureEngine(const QByteArray &searchFile, const QByteArray &needle
         blocksLong.push_back(headMb / blockFeed(head, longPattern));
     }
 
-    // Cold: the file evicted before each read, by Pagra's scan and by cat.
+    // Cold: the file evicted before each read, by Pagra's scan and by cat,
+    // each first in every other round: the disk below may keep what was just
+    // read in a cache of its own.
     std::vector<double> coldScan, coldCat;
     double stillCached = 0;
-    for (int r = 0; r < std::max(1, runs / 2); ++r) {
-        stillCached = std::max(stillCached, bench::evictFromCache(searchFile));
-        coldScan.push_back(mb / scanFile(searchFile, exact).first);
-        stillCached = std::max(stillCached, bench::evictFromCache(searchFile));
-        coldCat.push_back(mb / bench::runCommand(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$0\" > /dev/null"), file}));
+    for (int r = 0; r < std::max(2, runs / 2 * 2); ++r) {
+        for (int k = 0; k < 2; ++k) {
+            stillCached = std::max(stillCached, bench::evictFromCache(searchFile));
+            if ((k == 0) == (r % 2 == 0))
+                coldScan.push_back(mb / scanFile(searchFile, exact).first);
+            else
+                coldCat.push_back(mb / bench::runCommand(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$0\" > /dev/null"), file}));
+        }
     }
     scanFile(searchFile, exact); // back into the page cache for what follows
 
