@@ -8,6 +8,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 // The byte of Files::pattern() at offset i.
@@ -44,17 +47,28 @@ private:
 };
 
 // Descriptors this process has open on files and devices: not pipes,
-// sockets and event descriptors, nor the font files the toolkit opens the
-// first time a face is used and keeps open, which would make the count
-// depend on test order.
+// sockets and event descriptors (threads of the toolkit come and go with
+// theirs), nor the font files the toolkit opens the first time a face is
+// used and keeps open, which would make the count depend on test order, nor
+// those of a tool the tests run under (valgrind keeps its own above the
+// process's limit).
 inline int openDescriptors()
 {
+    rlimit limit{};
+    const bool limited = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
     int count = 0;
     const QDir fds(QStringLiteral("/proc/self/fd"));
     for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
-        const QString target = QFile::symLinkTarget(fds.filePath(fd));
-        if (!target.startsWith(QLatin1Char('/')) || target.contains(QLatin1String("/fonts/"))
-            || target.contains(QLatin1String("fontconfig")))
+        if (limited && fd.toULongLong() >= limit.rlim_cur)
+            continue;
+        // The link as it reads: a path for files and devices, "pipe:[...]"
+        // and the like for the rest.
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+        if (n <= 0 || target[0] != '/')
+            continue;
+        const QByteArray path(target, static_cast<int>(n));
+        if (path.contains("/fonts/") || path.contains("fontconfig"))
             continue;
         ++count;
     }
