@@ -50,13 +50,16 @@ private slots:
     void searchesUnderFire()
     {
         // 24 MB of the usual pattern with the text planted in a few places,
-        // one of them across a block boundary.
+        // one of them across a block boundary, one in the first MiB, which a
+        // search reaches before the next action even where it runs slowly
+        // (under valgrind).
         const qint64 size = 24 << 20;
         const QByteArray big = files.pattern("big", size);
         {
             QFile f(QFile::decodeName(big));
             QVERIFY(f.open(QIODevice::ReadWrite));
-            for (qint64 at : {qint64(3 << 20) + 380, qint64(11 << 20) + 5, qint64(17 << 20) + 200, size - 100}) {
+            for (qint64 at : {qint64(100 << 10) + 7, qint64(3 << 20) + 380, qint64(11 << 20) + 5,
+                              qint64(17 << 20) + 200, size - 100}) {
                 QVERIFY(f.seek(at));
                 QCOMPARE(f.write(Needle), qint64(Needle.size()));
             }
