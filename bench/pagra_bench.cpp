@@ -10,8 +10,8 @@
 // --device names a block device (scripts/bench makes a read-only loop device
 // over a sparse 256 GiB image when run as root) to open beside the 1 KiB file.
 //
-// PART is one of open, paging, search, engine, memory (for profiling one of them);
-// the rows of the other parts then show zeros.
+// PART is one of open, paging, search, engine, windows, memory (for profiling one
+// of them); the rows of the other parts then show zeros.
 // The search walks a 1 GiB file of pseudo-random text (made in /tmp unless
 // --search-file names one; removed at the end unless --keep). Memory is
 // measured in child processes of this program (--memory FILE), one per file,
@@ -24,6 +24,7 @@
 #include "Platform.h"
 #include "SearchBench.h"
 #include "ViewerWindow.h"
+#include "WindowBench.h"
 
 #include <QApplication>
 #include <QFile>
@@ -393,6 +394,9 @@ int main(int argc, char **argv)
     std::string engine;
     if (part("engine"))
         engine = measureEngine(searchFile, Needle, runs);
+    std::string windows;
+    if (part("windows"))
+        windows = measureWindows(form, small, runs);
     delete form;
     settle();
 
@@ -407,5 +411,6 @@ int main(int argc, char **argv)
                 qPrintable(loadStart), qPrintable(loadAverage()));
     printTable(fig, searchRows);
     std::printf("%s", engine.c_str());
+    std::printf("%s", windows.c_str());
     return 0;
 }
