@@ -38,11 +38,25 @@ void MainWindow::connectCommands()
     connect(c.pageUp, &QAction::triggered, this, &MainWindow::pageUp);
     connect(c.pageDown, &QAction::triggered, this, &MainWindow::pageDown);
     connect(c.goTo, &QAction::triggered, this, &MainWindow::goToPosition);
-    connect(c.cascade, &QAction::triggered, m_mdiArea, &QMdiArea::cascadeSubWindows);
-    connect(c.tileHorizontal, &QAction::triggered, this, [this] { arrangement::tile(m_mdiArea, Qt::Vertical); });
-    connect(c.tileVertical, &QAction::triggered, this, [this] { arrangement::tile(m_mdiArea, Qt::Horizontal); });
-    connect(c.minimizeAll, &QAction::triggered, this, [this] { arrangement::minimizeAll(m_mdiArea); });
-    connect(c.arrangeAll, &QAction::triggered, this, [this] { arrangement::arrangeIcons(m_mdiArea); });
+    connect(c.cascade, &QAction::triggered, this,
+            [this] { arrangeWindows([this] { m_mdiArea->cascadeSubWindows(); }); });
+    connect(c.tileHorizontal, &QAction::triggered, this,
+            [this] { arrangeWindows([this] { arrangement::tile(m_mdiArea, Qt::Vertical); }); });
+    connect(c.tileVertical, &QAction::triggered, this,
+            [this] { arrangeWindows([this] { arrangement::tile(m_mdiArea, Qt::Horizontal); }); });
+    connect(c.minimizeAll, &QAction::triggered, this, [this] {
+        // Over many windows this takes a while: events run between windows,
+        // and a close of this window ends the command there.
+        const QPointer<MainWindow> self(this);
+        arrangeWindows([this, self] {
+            arrangement::minimizeAll(m_mdiArea, [self] {
+                platform::ProcessMessages();
+                return self && !self->m_closed;
+            });
+        });
+    });
+    connect(c.arrangeAll, &QAction::triggered, this,
+            [this] { arrangeWindows([this] { arrangement::arrangeIcons(m_mdiArea); }); });
     connect(c.about, &QAction::triggered, this, &MainWindow::showAbout);
     connect(c.stopSearch, &QAction::triggered, this, &MainWindow::stopSearch);
 
@@ -84,6 +98,21 @@ QStringList openFilters()
 
 } // namespace
 
+void MainWindow::arrangeWindows(const std::function<void()> &command)
+{
+    const QPointer<MainWindow> self(this);
+    const bool painting = m_mdiArea->updatesEnabled(); // off already in a command run from events
+    m_mdiArea->setUpdatesEnabled(false);
+    ++m_arranging;
+    command();
+    if (!self)
+        return;
+    --m_arranging;
+    m_mdiArea->setUpdatesEnabled(painting);
+    if (m_arranging == 0 && !m_closed)
+        viewerActivated(m_mdiArea->currentSubWindow());
+}
+
 void MainWindow::showOpenDialog()
 {
     QFileDialog dialog(this, QStringLiteral("Open"));
@@ -110,7 +139,7 @@ void MainWindow::closeAll()
         if (w) {
             w->close();
             platform::ProcessMessages();
-            if (!self)
+            if (!self || m_closed)
                 return;
         }
     }

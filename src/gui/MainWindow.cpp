@@ -155,6 +155,8 @@ void MainWindow::connectViewer(ViewerWindow *v)
 void MainWindow::viewerActivated(QMdiSubWindow *window)
 {
     ++m_viewerChanges;
+    if (m_arranging > 0)
+        return; // the command refreshes once at its end
     updateCommands();
     if (auto *v = qobject_cast<ViewerWindow *>(window)) {
         m_fileList->select(v->caption());
@@ -245,9 +247,13 @@ void MainWindow::activateFile(const QByteArray &name)
 
 void MainWindow::openPendingFiles()
 {
+    const QPointer<MainWindow> self(this);
     const std::vector<std::string> names = m_pendingFiles;
-    for (const std::string &name : names)
+    for (const std::string &name : names) {
         openFile(QByteArray::fromStdString(name));
+        if (!self || m_closed)
+            return;
+    }
     m_pendingFiles.clear();
 }
 
@@ -299,6 +305,7 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) {
+        m_closed = false;
         openPendingFiles();
         showStatus();
     }
@@ -315,6 +322,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     stopSearch(); // a running search must not keep the program alive
     QMainWindow::closeEvent(event);
+    m_closed = event->isAccepted();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ protected:
 private:
     // Wiring (MainCommands.cpp).
     void connectCommands();
+    // Runs a Window menu command: the area paints, and the file list and the
+    // status bar follow the active window, once at its end rather than once
+    // for each window the command moves or activates.
+    void arrangeWindows(const std::function<void()> &command);
 
     // Viewer windows and the file list (MainWindow.cpp).
     void connectViewer(ViewerWindow *viewer);
@@ -113,4 +118,8 @@ private:
     QByteArray m_lastSearchText;
     std::vector<std::string> m_pendingFiles;
     unsigned m_viewerChanges = 0; // counts openings, closings and activations
+    int m_arranging = 0;          // Window menu commands running
+    // Closed: the program's loop is ending, and loops that let events run
+    // stop at their next step.
+    bool m_closed = false;
 };

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace arrangement {
 
 void tile(QMdiArea *area, Qt::Orientation orientation)
@@ -32,16 +34,45 @@ void tile(QMdiArea *area, Qt::Orientation orientation)
     }
 }
 
-void minimizeAll(QMdiArea *area)
+bool minimizeAll(QMdiArea *area, const std::function<bool()> &keepGoing)
 {
-    // Minimising the active window activates another, which reorders the
-    // list: take it as it stands first, most recently active last.
+    // Oldest active first, so that the most recently active one ends active.
     QList<QPointer<QMdiSubWindow>> windows;
     for (QMdiSubWindow *w : area->subWindowList(QMdiArea::ActivationHistoryOrder))
         windows.append(w);
-    for (const QPointer<QMdiSubWindow> &w : std::as_const(windows))
-        if (w)
-            w->showMinimized();
+    const auto toMinimize = [](const QPointer<QMdiSubWindow> &w) { return w && !w->isMinimized(); };
+    const QMdiArea::WindowOrder order = area->activationOrder();
+    QPointer<QMdiSubWindow> lastMinimized;
+    for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
+        if (!toMinimize(*it))
+            continue;
+        QMdiSubWindow *w = *it;
+        // The area activates a window as it minimises it, and each
+        // activation redraws the title of every window in the area: a window
+        // that is not the active one is minimised switched off, which keeps
+        // it from being activated, and the one to end active is activated
+        // once at the end.
+        const bool quiet = w != area->currentSubWindow() && w->isEnabled();
+        // After each window the area lines up the minimised ones along its
+        // foot in its window order, and moving one costs much. In the order
+        // of activation the window minimised here joins the line behind
+        // those minimised before it instead of moving them; the last one
+        // lines them all up once in the area's own order.
+        const bool last = std::none_of(it + 1, windows.cend(), toMinimize);
+        area->setActivationOrder(last ? order : QMdiArea::ActivationHistoryOrder);
+        if (quiet)
+            w->setEnabled(false);
+        w->showMinimized();
+        if (quiet)
+            w->setEnabled(true);
+        area->setActivationOrder(order);
+        lastMinimized = w;
+        if (!keepGoing())
+            return false;
+    }
+    if (lastMinimized && area->currentSubWindow() != lastMinimized)
+        area->setActiveSubWindow(lastMinimized);
+    return true;
 }
 
 void arrangeIcons(QMdiArea *area)

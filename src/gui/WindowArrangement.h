@@ -8,6 +8,8 @@
 
 #include <Qt>
 
+#include <functional>
+
 class QAction;
 class QMdiArea;
 class QMenu;
@@ -16,8 +18,11 @@ namespace arrangement {
 // Places the windows that are not minimised one below the other
 // (Qt::Vertical) or side by side (Qt::Horizontal), in creation order.
 void tile(QMdiArea *area, Qt::Orientation orientation);
-// Minimises every window.
-void minimizeAll(QMdiArea *area);
+// Minimises every window, the most recently active last, which ends active;
+// the order of activation stays as it was. After each window keepGoing()
+// runs; when it returns false the rest stay as they are. Returns whether
+// every window was reached.
+bool minimizeAll(QMdiArea *area, const std::function<bool()> &keepGoing);
 // Lines the minimised windows up along the area's foot.
 void arrangeIcons(QMdiArea *area);
 } // namespace arrangement
