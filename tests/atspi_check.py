@@ -404,10 +404,16 @@ def check_static(r, frame, names, contents):
 
     # The viewer windows, named by their captions; each holds its hex page.
     pages = r.find_all(frame, Atspi.Role.TEXT, lambda n: n.startswith("Offset "))
-    captions = sorted(viewer_of(r, p).get_name() for p in pages)
+    # A caption is the file's name after the encoding the window reads it in.
+    def file_of(caption):
+        encoding, _, name = caption.partition("] ")
+        r.check(encoding in ("[UTF-8", "[Latin-1", "[UTF-16LE", "[UTF-16BE"),
+                f"the caption {caption!r} names its encoding first")
+        return name
+    captions = sorted(file_of(viewer_of(r, p).get_name()) for p in pages)
     r.equal(captions, sorted(names), "the viewer windows' captions")
     for page in pages:
-        name = viewer_of(r, page).get_name()
+        name = file_of(viewer_of(r, page).get_name())
         data = contents[names.index(name)]
         r.equal(page.get_name(), "Offset 0", f"the name of {name}'s page")
         r.equal(r.text(page), "\n".join(hex_lines(data[:BLOCK])), f"the hex page of {name}")

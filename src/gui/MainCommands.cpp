@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -208,27 +209,53 @@ void MainWindow::find()
     QPointer<ViewerWindow> viewer(v);
     std::unique_ptr<SearchDialog> dialog;
     try {
-        dialog.reset(new SearchDialog(this));
+        dialog.reset(new SearchDialog(this, v->encoding(), m_lastSearch));
     } catch (const std::bad_alloc &) {
         platform::ShowMessage(QStringLiteral("Not enough memory"));
         return;
     }
     const bool accepted = dialog->ask();
-    const QString text = dialog->text();
+    const SearchRequest request = dialog->request();
     dialog.reset();
     if (accepted) {
-        m_lastSearchText = searchBytes(text);
+        m_lastSearch = request;
         if (viewer)
-            viewer->find(m_lastSearchText);
+            viewer->find(planSearch(request, viewer->encoding()).pattern);
     }
 }
 
 void MainWindow::findAgain()
 {
-    if (ViewerWindow *v = activeViewer())
-        v->find(m_lastSearchText);
-    else
+    ViewerWindow *v = activeViewer();
+    if (!v) {
         platform::MessageBeep();
+        return;
+    }
+    // The window may read another encoding than the one the text was
+    // checked against.
+    const SearchPlan plan = planSearch(m_lastSearch, v->encoding());
+    if (!plan.error.empty()) {
+        platform::ShowMessage(QString::fromStdString(plan.error));
+        return;
+    }
+    v->find(plan.pattern);
+}
+
+QByteArray MainWindow::lastSearchText() const
+{
+    const ViewerWindow *v = activeViewer();
+    const SearchPlan plan = planSearch(m_lastSearch, v ? v->encoding() : defaultTextEncoding());
+    return QByteArray::fromStdString(plan.pattern.literal());
+}
+
+void MainWindow::setLastSearchText(const QByteArray &bytes)
+{
+    // Printable ASCII reads the same in every encoding but UTF-16, and is
+    // kept as a text, as if typed; other bytes as hex.
+    const bool printable = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    m_lastSearch = SearchRequest();
+    m_lastSearch.hex = !printable;
+    m_lastSearch.text = (printable ? QString::fromLatin1(bytes) : QString::fromLatin1(bytes.toHex(' '))).toStdU16String();
 }
 
 void MainWindow::showAbout()

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "EncodingMenu.h"
 #include "FileList.h"
 #include "OpenFailure.h"
 #include "Platform.h"
@@ -48,6 +49,11 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_fileList, &FileList::chosen, this, &MainWindow::activateFile);
     new WindowListMenu(m_controls.windowMenu, m_mdiArea, this);
     m_textControls = new TextControlTracker(this);
+    m_encodingMenu = new EncodingMenu(m_controls.viewMenu, this);
+    connect(m_encodingMenu, &EncodingMenu::chosen, this, [this](TextEncoding encoding) {
+        if (ViewerWindow *v = activeViewer())
+            v->setEncoding(encoding);
+    });
     connectCommands();
     setAcceptDrops(true);
 
@@ -141,6 +147,7 @@ void MainWindow::connectViewer(ViewerWindow *v)
     connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::clearSearchProgress);
     connect(v, &ViewerWindow::searchProgress, this, &MainWindow::showSearchProgress);
     connect(v, &ViewerWindow::searchStopped, this, &MainWindow::showSearchStopped);
+    connect(v, &ViewerWindow::encodingChanged, this, &MainWindow::updateCommands);
     connect(v, &ViewerWindow::pageShown, this, &MainWindow::growToFit);
     connect(v, &ViewerWindow::textPageCreated, this, [this](QPlainTextEdit *page) {
         connect(page, &QPlainTextEdit::selectionChanged, this, &MainWindow::updateCommands);
@@ -284,6 +291,8 @@ void MainWindow::updateCommands()
     for (QAction *a : {c.cascade, c.tileHorizontal, c.tileVertical, c.minimizeAll, c.arrangeAll})
         a->setEnabled(windows);
     c.close->setEnabled(m_mdiArea->currentSubWindow() != nullptr);
+    // The encoding is the active viewer's own.
+    m_encodingMenu->show(active != nullptr, active ? active->encoding() : TextEncoding::Utf8);
 
     // Esc stops searches only while one runs.
     bool searching = false;

@@ -5,6 +5,7 @@
 // enabled state in one place (updateCommands()).
 
 #include "MainControls.h"
+#include "SearchRequest.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class EncodingMenu;
 class FileList;
 class QMdiArea;
 class QMdiSubWindow;
@@ -58,10 +60,17 @@ public:
     void findAgain();
     void showAbout();
     void stopSearch();
-    // The bytes the last accepted search looked for.
-    const QByteArray &lastSearchText() const { return m_lastSearchText; }
-    // What Find Again looks for until the next accepted search.
-    void setLastSearchText(const QByteArray &text) { m_lastSearchText = text; }
+    // The bytes the last accepted search looks for in the active window
+    // (in the locale's encoding without one).
+    QByteArray lastSearchText() const;
+    // Find Again looks for exactly these bytes until the next accepted
+    // search: printable ASCII as a typed text (UTF-16 windows write it in
+    // two bytes a character), anything else as hex.
+    void setLastSearchText(const QByteArray &bytes);
+    // The last accepted search as asked: Find Again writes its text in the
+    // encoding of the window it searches.
+    const SearchRequest &lastSearch() const { return m_lastSearch; }
+    EncodingMenu *encodingMenu() const { return m_encodingMenu; }
 
     // The controls, for tests and for the accessibility tree.
     const MainControls &controls() const { return m_controls; }
@@ -115,7 +124,8 @@ private:
     MainControls m_controls;
     FileList *m_fileList = nullptr;
     TextControlTracker *m_textControls = nullptr;
-    QByteArray m_lastSearchText;
+    EncodingMenu *m_encodingMenu = nullptr;
+    SearchRequest m_lastSearch;
     std::vector<std::string> m_pendingFiles;
     unsigned m_viewerChanges = 0; // counts openings, closings and activations
     int m_arranging = 0;          // Window menu commands running

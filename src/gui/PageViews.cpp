@@ -146,6 +146,34 @@ void HexPageView::setLine(int k, const unsigned char *data, int count)
         pageChanged();
 }
 
+void HexPageView::setHighlight(int first, int last)
+{
+    if (first < 0 || last <= first)
+        first = last = 0;
+    if (first == m_highlightFirst && last == m_highlightLast)
+        return;
+    m_highlightFirst = first;
+    m_highlightLast = last;
+    if (!m_updatePending) {
+        m_updatePending = true;
+        update();
+    }
+}
+
+QRect HexPageView::highlightRect() const
+{
+    const QFontMetrics fm(font());
+    QRect area;
+    const int cellWidth = fm.horizontalAdvance(QStringLiteral("00"));
+    for (int b = m_highlightFirst; b < m_highlightLast; ++b) {
+        const int y = hexpage::lineY(b / hexpage::BytesPerLine);
+        const int i = b % hexpage::BytesPerLine;
+        area |= QRect(hexpage::hexX(i), y, cellWidth, fm.height());
+        area |= QRect(hexpage::charX(i), y, fm.horizontalAdvance(QLatin1Char('W')), fm.height());
+    }
+    return area;
+}
+
 QByteArray HexPageView::lineBytes(int k) const
 {
     if (k < 0 || k >= lineCount())
@@ -228,6 +256,29 @@ void HexPageView::paintEvent(QPaintEvent *)
             }
         }
     }
+    // The match found: its cells drawn again in the highlight's colours.
+    if (m_highlightLast > m_highlightFirst) {
+        const QFontMetrics fm = p.fontMetrics();
+        p.setPen(highlightedText());
+        for (int b = m_highlightFirst; b < m_highlightLast; ++b) {
+            const auto k = static_cast<size_t>(b / hexpage::BytesPerLine);
+            const int i = b % hexpage::BytesPerLine;
+            if (k >= m_lines.size() || i >= m_lines[k].count)
+                break;
+            const unsigned char byte = m_lines[k].bytes[static_cast<size_t>(i)];
+            const int y = hexpage::lineY(static_cast<int>(k));
+            const QString hex = QString::fromLatin1(hexpage::hexTexts()[byte].digits, 2);
+            const QString shown(QLatin1Char(hexpage::charText(byte)));
+            // The cells run on to the next one, so a match reads as one band.
+            const bool more = i + 1 < hexpage::BytesPerLine && b + 1 < m_highlightLast;
+            const int hexWidth = more ? hexpage::hexX(i + 1) - hexpage::hexX(i) : fm.horizontalAdvance(hex);
+            const int charWidth = more ? hexpage::charX(i + 1) - hexpage::charX(i) : fm.horizontalAdvance(shown);
+            p.fillRect(QRect(hexpage::hexX(i), y, hexWidth, fm.height()), highlight());
+            p.drawText(QPoint(hexpage::hexX(i), y + fm.ascent()), hex);
+            p.fillRect(QRect(hexpage::charX(i), y, charWidth, fm.height()), highlight());
+            p.drawText(QPoint(hexpage::charX(i), y + fm.ascent()), shown);
+        }
+    }
 }
 
 QString blockText(const unsigned char *data)
@@ -240,6 +291,20 @@ QString blockText(const unsigned char *data)
     return s;
 }
 
+QString toQString(const BlockText &text)
+{
+    // Every code unit as it is: a leading U+FEFF is a character of the
+    // block, not a byte order mark to drop.
+    return QString(reinterpret_cast<const QChar *>(text.text.data()), static_cast<qsizetype>(text.text.size()));
+}
+
+QString blockText(const unsigned char *data, int count, TextEncoding encoding)
+{
+    if (!data || count <= 0)
+        return {};
+    return toQString(decodeBlock(data, static_cast<std::size_t>(count), encoding));
+}
+
 TextPageView::TextPageView(QWidget *parent)
     : QPlainTextEdit(parent)
 {
@@ -247,9 +312,9 @@ TextPageView::TextPageView(QWidget *parent)
     setAccessibleDescription(QStringLiteral("Text view"));
 }
 
-void TextPageView::showBytes(const unsigned char *data, bool defer)
+void TextPageView::showBytes(const unsigned char *data, int count, TextEncoding encoding, bool defer)
 {
-    m_pending = blockText(data);
+    m_pending = data && count > 0 ? decodeBlock(data, static_cast<std::size_t>(count), encoding) : BlockText{};
     m_dirty = true;
     if (!defer)
         flush();
@@ -260,12 +325,59 @@ void TextPageView::flush()
     if (!m_dirty)
         return;
     m_dirty = false;
-    setPlainText(m_pending);
-    m_pending.clear();
+    setPlainText(toQString(m_pending));
+    m_shown = std::move(m_pending);
+    m_pending = {};
+    applyHighlight();
     if (m_shownOffset != m_pendingOffset) {
         m_shownOffset = m_pendingOffset;
         setAccessibleName(pageAccessibleName(m_shownOffset));
     }
+}
+
+void TextPageView::setHighlight(int first, int last)
+{
+    if (first < 0 || last <= first)
+        first = last = 0;
+    m_highlightFirst = first;
+    m_highlightLast = last;
+    if (!m_dirty) // else when the memo is filled
+        applyHighlight();
+}
+
+void TextPageView::applyHighlight()
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    const auto [a, b] = characterRange(m_shown, static_cast<std::size_t>(m_highlightFirst),
+                                       static_cast<std::size_t>(m_highlightLast));
+    if (b > a) {
+        QTextEdit::ExtraSelection match;
+        match.cursor = QTextCursor(document());
+        match.cursor.setPosition(static_cast<int>(a));
+        match.cursor.setPosition(static_cast<int>(b), QTextCursor::KeepAnchor);
+        match.format.setBackground(HexPageView::highlight());
+        match.format.setForeground(HexPageView::highlightedText());
+        selections.append(match);
+        // Bring the match into sight.
+        QTextCursor caret(document());
+        caret.setPosition(static_cast<int>(a));
+        setTextCursor(caret);
+        ensureCursorVisible();
+    }
+    setExtraSelections(selections);
+}
+
+QRect TextPageView::highlightRect() const
+{
+    const auto [a, b] = characterRange(m_shown, static_cast<std::size_t>(m_highlightFirst),
+                                       static_cast<std::size_t>(m_highlightLast));
+    if (b <= a)
+        return {};
+    QTextCursor start(document());
+    start.setPosition(static_cast<int>(a));
+    QTextCursor end(document());
+    end.setPosition(static_cast<int>(b));
+    return cursorRect(start) | cursorRect(end);
 }
 
 QString TextPageView::text()

@@ -2,6 +2,8 @@
 // The two controls a viewer window shows a block in: the hex page (an image
 // of up to 24 lines of 16 bytes) and the read-only text memo.
 
+#include "BlockText.h"
+
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -18,11 +20,19 @@ public:
     explicit HexPageView(QWidget *parent);
 
     static QColor silver() { return QColor(192, 192, 192); }
+    // The colours of the bytes of a match found.
+    static QColor highlight() { return QColor(0, 0, 128); }
+    static QColor highlightedText() { return Qt::white; }
 
     // Clears the page to silver.
     void clearPage();
     // Puts line k of the page: count bytes (at most 16) from data.
     void setLine(int k, const unsigned char *data, int count);
+    // Highlights the bytes [first, last) of the page, hex cells and
+    // characters; first == last (or negative) highlights none.
+    void setHighlight(int first, int last);
+    // The area the highlighted cells cover, or an empty one.
+    QRect highlightRect() const;
 
     int lineCount() const { return static_cast<int>(m_lines.size()); }
     // The bytes of line k, as drawn.
@@ -47,6 +57,7 @@ private:
         int count = 0;
     };
     std::vector<Line> m_lines;
+    int m_highlightFirst = 0, m_highlightLast = 0;
     bool m_updatePending = false;
     qint64 m_pageOffset = 0;
     // Assistive technology hears of the page at most once per event-loop
@@ -66,10 +77,15 @@ class TextPageView : public QPlainTextEdit {
 public:
     explicit TextPageView(QWidget *parent);
 
-    // Shows the bytes up to the first zero byte (none: empty). With defer
-    // the memo is filled at the next flush() instead, so a fast walk through
-    // many blocks fills it once per frame.
-    void showBytes(const unsigned char *data, bool defer = false);
+    // Shows the count bytes as text in the encoding (null: empty). With
+    // defer the memo is filled at the next flush() instead, so a fast walk
+    // through many blocks fills it once per frame.
+    void showBytes(const unsigned char *data, int count, TextEncoding encoding, bool defer = false);
+    // Highlights the characters that hold any of the bytes [first, last) of
+    // the block shown; first == last (or negative) highlights none.
+    void setHighlight(int first, int last);
+    // Where the highlighted text lies in the viewport, or an empty area.
+    QRect highlightRect() const;
     void flush();
     // The offset of the block shown next, which names the memo to assistive
     // technology once it shows that block.
@@ -82,8 +98,11 @@ protected:
     bool event(QEvent *e) override;
 
 private:
-    QString m_pending;
+    BlockText m_pending;
+    BlockText m_shown; // the text in the memo, with its byte offsets
+    int m_highlightFirst = 0, m_highlightLast = 0;
     bool m_dirty = false;
+    void applyHighlight();
     qint64 m_pendingOffset = 0;
     qint64 m_shownOffset = -1;
 };
@@ -91,3 +110,7 @@ private:
 // Turns a block's bytes (up to the first zero) into the memo's text: each
 // byte one character (Latin-1), CR LF and LF end lines.
 QString blockText(const unsigned char *data);
+// The count bytes as the memo shows them in the encoding.
+QString blockText(const unsigned char *data, int count, TextEncoding encoding);
+// A decoded block's text as a string, every code unit as it is.
+QString toQString(const BlockText &text);

@@ -4,20 +4,31 @@
 #include "Icons.h"
 #include "Platform.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <limits>
 
-SearchDialog::SearchDialog(QWidget *parent)
+namespace {
+// The row of check boxes below the buttons: the only room the dialog grows by.
+constexpr int ChoicesTop = 86;
+constexpr int ChoicesHeight = 17;
+constexpr int DesignedHeight = 87;
+constexpr int GrownHeight = ChoicesTop + ChoicesHeight + 6;
+} // namespace
+
+SearchDialog::SearchDialog(QWidget *parent, TextEncoding encoding, const SearchRequest &choices)
     : QDialog(parent)
+    , m_encoding(encoding)
 {
     setObjectName(QStringLiteral("SearchDialog"));
     setWindowTitle(QStringLiteral("Search"));
     setFont(dialogFont());
     move(215, 171);
-    setFixedSize(234, 87);
+    static_assert(GrownHeight > DesignedHeight);
+    setFixedSize(234, GrownHeight);
 
     m_label = new QLabel(QStringLiteral("Please enter string to look for:"), this);
     m_label->setObjectName(QStringLiteral("label"));
@@ -41,11 +52,27 @@ SearchDialog::SearchDialog(QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setGeometry(130, 56, 89, 25);
 
+    m_hex = new QCheckBox(QStringLiteral("&Hex"), this);
+    m_hex->setObjectName(QStringLiteral("hexBox"));
+    m_hex->setToolTip(QStringLiteral("The text is bytes in hex: 4a c3 b6 or 4AC3B6"));
+    m_hex->setGeometry(10, ChoicesTop, 89, ChoicesHeight);
+    m_hex->setChecked(choices.hex);
+
+    m_matchCase = new QCheckBox(QStringLiteral("&Match case"), this);
+    m_matchCase->setObjectName(QStringLiteral("matchCaseBox"));
+    m_matchCase->setGeometry(130, ChoicesTop, 100, ChoicesHeight);
+    m_matchCase->setChecked(choices.matchCase);
+    // Hex bytes are matched as they are.
+    m_matchCase->setEnabled(!choices.hex);
+    connect(m_hex, &QCheckBox::toggled, m_matchCase, [this](bool hex) { m_matchCase->setEnabled(!hex); });
+
     setTabOrder(m_edit, m_accept);
     setTabOrder(m_accept, m_cancel);
+    setTabOrder(m_cancel, m_hex);
+    setTabOrder(m_hex, m_matchCase);
     m_edit->setFocus();
 
-    connect(m_accept, &QPushButton::clicked, this, [this] { done(AcceptedCode); });
+    connect(m_accept, &QPushButton::clicked, this, &SearchDialog::acceptIfSearchable);
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(CancelledCode); });
 }
 
@@ -53,10 +80,24 @@ bool SearchDialog::ask() { return platform::ExecModal(*this) == AcceptedCode; }
 
 QString SearchDialog::text() const { return m_edit->text(); }
 
-QByteArray searchBytes(const QString &text)
+SearchRequest SearchDialog::request() const
 {
-    for (const QChar c : text)
-        if (c.unicode() > 0xff)
-            return text.toUtf8();
-    return text.toLatin1();
+    SearchRequest r;
+    r.text = m_edit->text().toStdU16String();
+    r.hex = m_hex->isChecked();
+    r.matchCase = m_matchCase->isChecked();
+    return r;
+}
+
+void SearchDialog::acceptIfSearchable()
+{
+    const SearchPlan plan = planSearch(request(), m_encoding);
+    if (plan.error.empty()) {
+        done(AcceptedCode);
+        return;
+    }
+    // Says what is wrong and stays open, the text ready to mend.
+    platform::ShowMessage(QString::fromStdString(plan.error));
+    m_edit->setFocus();
+    m_edit->selectAll();
 }

@@ -1,8 +1,12 @@
 #pragma once
-// The search dialog: asks for the text to look for.
+// The search dialog: asks for the text to look for, and whether it is
+// written in hex and whether case matters.
+
+#include "SearchRequest.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -10,16 +14,23 @@ class QPushButton;
 class SearchDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SearchDialog(QWidget *parent);
+    // encoding is the one the text will be searched in; the check boxes
+    // start as choices says (the edit box always starts empty).
+    explicit SearchDialog(QWidget *parent, TextEncoding encoding = defaultTextEncoding(),
+                          const SearchRequest &choices = SearchRequest());
 
-    // Shows the dialog modally. True when "Acept" was pressed (or Enter);
-    // anything else means no search.
+    // Shows the dialog modally. True when "Acept" was pressed (or Enter)
+    // with a text that can be searched; anything else means no search.
     bool ask();
     // The text typed.
     QString text() const;
+    // The text and the choices made.
+    SearchRequest request() const;
 
     QLabel *label() const { return m_label; }
     QLineEdit *edit() const { return m_edit; }
+    QCheckBox *hexBox() const { return m_hex; }
+    QCheckBox *matchCaseBox() const { return m_matchCase; }
     QPushButton *acceptButton() const { return m_accept; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -31,13 +42,13 @@ private:
     static constexpr int AcceptedCode = -1;
     static constexpr int CancelledCode = 1;
 
+    void acceptIfSearchable();
+
+    TextEncoding m_encoding;
     QLabel *m_label = nullptr;
     QLineEdit *m_edit = nullptr;
+    QCheckBox *m_hex = nullptr;
+    QCheckBox *m_matchCase = nullptr;
     QPushButton *m_accept = nullptr;
     QPushButton *m_cancel = nullptr;
 };
-
-// The bytes a typed search text stands for: one byte per character where
-// every character is in the single-byte range the text view shows (Latin-1),
-// else the text's UTF-8 encoding.
-QByteArray searchBytes(const QString &text);

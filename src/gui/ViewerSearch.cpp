@@ -46,8 +46,13 @@ void ViewerWindow::find(const SearchPattern &pattern)
         --m_searchDepth;
         flushDisplay();
         emit searchStateChanged();
-        if (message)
+        if (message && m_matchBegin >= 0) {
+            // The message stays clear of the window, or at least of the match.
+            const QRect window(mapToGlobal(QPoint(0, 0)), size());
+            platform::ShowMessage(*message, {window, matchArea()});
+        } else if (message) {
             platform::ShowMessage(*message);
+        }
         if (!self)
             return;
         next = std::move(m_queuedSearch);
@@ -65,6 +70,9 @@ std::optional<QString> ViewerWindow::walk(const SearchPattern &pattern)
     QPointer<ViewerWindow> self(this);
     const unsigned generation = ++m_searchGeneration;
     m_stopAsked = false;
+    // The last match is no longer the one to show.
+    m_matchBegin = m_matchEnd = -1;
+    showMatch();
     const int64_t blockSize = m_reader->blockSize();
     const int64_t fileSize = m_reader->fileSize();
 
@@ -108,11 +116,17 @@ std::optional<QString> ViewerWindow::walk(const SearchPattern &pattern)
     }
     m_scan.reset();
 
-    // The window ends on the block of the match's first byte, or on the
-    // last block.
+    // The window ends on the block of the match's first byte, the match
+    // highlighted, or on the last block.
     const bool found = step.status == FileScan::Status::Found;
+    if (found) {
+        m_matchBegin = step.offset;
+        m_matchEnd = step.offset + static_cast<int64_t>(pattern.length());
+    }
     const int64_t block = found ? step.offset / blockSize : m_reader->lastBlock();
     if (block != m_reader->blockIndex())
         goToBlock(block);
+    else
+        showMatch();
     return found ? QStringLiteral("Found at: ") + QString::number(step.offset) : QStringLiteral("Not found");
 }

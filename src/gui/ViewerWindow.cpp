@@ -48,6 +48,7 @@ void ViewerWindow::init()
 {
     setObjectName(QStringLiteral("ViewerWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_encoding = defaultTextEncoding();
     m_client = new QWidget;
     m_client->setAutoFillBackground(true); // the form's own button-face colour
     m_layout = new QVBoxLayout(m_client);
@@ -121,10 +122,30 @@ ViewerWindow::~ViewerWindow()
 void ViewerWindow::setCaption(const QByteArray &caption)
 {
     m_caption = caption;
+    showTitle();
+}
+
+void ViewerWindow::showTitle()
+{
     // "[*]" in a title marks unsaved changes in Qt; a file name is shown as it is.
-    QString title = platform::DisplayName(caption);
+    QString title = platform::DisplayName(m_caption);
     title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    // A window on a file says how it reads it. Long names are cut at their
+    // end, so the encoding goes first.
+    if (m_reader)
+        title = QLatin1Char('[') + QLatin1String(displayName(m_encoding)) + QLatin1String("] ") + title;
     setWindowTitle(title);
+}
+
+void ViewerWindow::setEncoding(TextEncoding encoding)
+{
+    if (encoding == m_encoding)
+        return;
+    m_encoding = encoding;
+    showTitle();
+    if (m_textMode && m_reader)
+        showBlock(m_reader->data(), m_reader->bytesRead());
+    emit encodingChanged();
 }
 
 QByteArray ViewerWindow::entryName() const { return platform::ExtractFileName(m_caption); }
@@ -134,9 +155,46 @@ int64_t ViewerWindow::blockOffset() const { return m_reader ? m_reader->blockOff
 void ViewerWindow::showBlock(const unsigned char *data, int count)
 {
     if (m_textMode)
-        showText(data);
+        showText(data, count);
     else
         showHex(data, count);
+    showMatch();
+}
+
+void ViewerWindow::showMatch()
+{
+    int64_t first = -1, last = -1; // in the block
+    if (m_matchBegin >= 0 && m_reader) {
+        const int64_t offset = blockOffset();
+        const int64_t end = offset + m_reader->bytesRead();
+        if (m_matchBegin < end && m_matchEnd > offset) {
+            first = qMax(m_matchBegin, offset) - offset;
+            last = qMin(m_matchEnd, end) - offset;
+        } else {
+            // Moved off the match: it is not shown again.
+            m_matchBegin = m_matchEnd = -1;
+        }
+    }
+    if (m_hexPage)
+        m_hexPage->setHighlight(static_cast<int>(first), static_cast<int>(last));
+    if (m_textPage)
+        m_textPage->setHighlight(static_cast<int>(first), static_cast<int>(last));
+}
+
+QRect ViewerWindow::matchArea() const
+{
+    QRect local;
+    QWidget *page = nullptr;
+    if (m_hexPage) {
+        local = m_hexPage->highlightRect();
+        page = m_hexPage;
+    } else if (m_textPage) {
+        local = m_textPage->highlightRect();
+        page = m_textPage->viewport();
+    }
+    if (!page || local.isEmpty())
+        return {};
+    return QRect(page->mapToGlobal(local.topLeft()), local.size());
 }
 
 void ViewerWindow::afterMove()
@@ -230,7 +288,7 @@ void ViewerWindow::prepareHexPage()
         m_hexPage->setFont(pageFont());
 }
 
-void ViewerWindow::showText(const unsigned char *data)
+void ViewerWindow::showText(const unsigned char *data, int count)
 {
     // The text ends at the block's terminating zero.
     if (!m_textPage) {
@@ -250,7 +308,7 @@ void ViewerWindow::showText(const unsigned char *data)
         emit textPageCreated(m_textPage);
     }
     m_textPage->setPageOffset(blockOffset());
-    m_textPage->showBytes(data, m_searchDepth > 0);
+    m_textPage->showBytes(data, count, m_encoding, m_searchDepth > 0);
     if (!m_textPage->isVisible())
         m_textPage->show();
 }

@@ -6,6 +6,7 @@
 
 #include "BlockReader.h"
 #include "SearchPattern.h"
+#include "TextEncoding.h"
 
 #include <QByteArray>
 #include <QMdiSubWindow>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class FileScan;
 class HexPageView;
@@ -76,13 +78,22 @@ public:
     void setFollowingEnd(bool on);
     bool isFollowingEnd() const;
 
+    // The encoding the text view decodes in and typed searches are written
+    // in. New windows take the locale's.
+    TextEncoding encoding() const { return m_encoding; }
+    void setEncoding(TextEncoding encoding);
+
     // Searches forward from the start of the current block and reports the
-    // first match's offset, or that there is none, in a message box. Called
-    // while a search runs in this window, it ends that one and starts once
-    // it has unwound, so searches never pile up on the stack.
+    // first match's offset, or that there is none, in a message box. The
+    // match is then highlighted while the window shows a block that holds
+    // any of its bytes. Called while a search runs in this window, it ends
+    // that one and starts once it has unwound, so searches never pile up on
+    // the stack.
     void find(const SearchPattern &pattern);
     // Exactly these bytes.
-    void find(const QByteArray &text) { find(SearchPattern::exact(text.toStdString())); }
+    void find(const QByteArray &bytes) { find(SearchPattern::exact(bytes.toStdString())); }
+    // The file offsets [first, second) of the match shown, or {-1, -1}.
+    std::pair<int64_t, int64_t> shownMatch() const { return {m_matchBegin, m_matchEnd}; }
     // True once the window has accepted a close (or is being destroyed).
     bool isClosing() const { return m_closing; }
     // True while a search runs in this window.
@@ -112,6 +123,8 @@ signals:
     // A search was stopped by stopSearch(); the bytes before offset were
     // searched.
     void searchStopped(qint64 offset);
+    // The window's encoding changed.
+    void encodingChanged();
     // A hex page was shown; the window's outer size is as given.
     void pageShown(const QSize &windowSize);
     // The text view was made (it is remade after each switch to hex).
@@ -129,7 +142,7 @@ private:
     void showBlock(const unsigned char *data, int count);
     void showHex(const unsigned char *data, int count);
     void prepareHexPage();
-    void showText(const unsigned char *data);
+    void showText(const unsigned char *data, int count);
     void afterMove();
     void flushDisplay();
     void wheelPaged(int blocks);
@@ -139,6 +152,9 @@ private:
     void followEnd();
     QString nameChange() const;
     std::optional<QString> walk(const SearchPattern &pattern);
+    void showTitle();
+    void showMatch();
+    QRect matchArea() const;
 
     QByteArray m_caption;
     std::unique_ptr<BlockReader> m_reader;
@@ -159,4 +175,7 @@ private:
     std::optional<SearchPattern> m_queuedSearch; // asked for while a search ran
     unsigned m_moves = 0;           // counts every move of the block
     bool m_positionPending = false; // blockMoved() owed once the display is updated
+    TextEncoding m_encoding;
+    int64_t m_matchBegin = -1; // the match shown, as file offsets
+    int64_t m_matchEnd = -1;
 };

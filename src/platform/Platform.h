@@ -5,6 +5,8 @@
 // of platform details.
 
 #include <QByteArray>
+#include <QList>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +42,10 @@ int BeepCount();
 // A simple message box: the text, an OK button, the application's title as
 // caption. Returns when the user has closed it.
 void ShowMessage(const QString &text);
+// The same, placed so that it covers none of keepClear (screen
+// coordinates), the first area it can keep clear on the screen; where it can
+// keep none clear, where the desktop puts it.
+void ShowMessage(const QString &text, const QList<QRect> &keepClear);
 
 // Runs dialog modally and returns its result. Afterwards the window that
 // was active before it gets the activation and the keyboard focus back: a

@@ -213,6 +213,7 @@ private slots:
     void nameFollowsOffset()
     {
         ViewerWindow *w = form->openFile(patternFile(1000));
+        w->setEncoding(TextEncoding::Latin1); // one character per byte
         QCOMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 0"));
         QCOMPARE(iface(w->hexPage())->text(QAccessible::Description), QStringLiteral("Hex view"));
         QTest::keyClick(form, Qt::Key_PageDown);

@@ -176,6 +176,8 @@ private:
         const QByteArray expected = t.expect == Expect::Shown ? fileBytes(t, offset) : QByteArray();
         QCOMPARE(w->reader()->bytesRead(), int(expected.size()));
         if (w->isTextMode()) {
+            // Read as Latin-1, one character per byte.
+            w->setEncoding(TextEncoding::Latin1);
             QVERIFY(w->textPage());
             QVERIFY(!w->hexPage());
             QCOMPARE(memoText(w->textPage()), textOf(expected));

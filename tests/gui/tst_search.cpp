@@ -3,13 +3,13 @@
 // while the user pages, jumps, switches views, searches again or closes
 // windows.
 
-#include "TestSupport.h"
-#include "ViewerWindow.h"
+#include "GoToDialog.h"
 #include "MainWindow.h"
 #include "PageViews.h"
-#include "SearchDialog.h"
-#include "GoToDialog.h"
 #include "Platform.h"
+#include "SearchDialog.h"
+#include "TestSupport.h"
+#include "ViewerWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,7 +44,10 @@ enum class Interference {
     Escape,
 };
 
-QByteArray dots(int size) { return QByteArray(size, '.'); }
+QByteArray dots(int size)
+{
+    return QByteArray(size, '.');
+}
 
 QByteArray placed(QByteArray data, int offset, const QByteArray &text)
 {
@@ -52,7 +55,10 @@ QByteArray placed(QByteArray data, int offset, const QByteArray &text)
     return data;
 }
 
-QString found(qint64 offset) { return QStringLiteral("Found at: ") + QString::number(offset); }
+QString found(qint64 offset)
+{
+    return QStringLiteral("Found at: ") + QString::number(offset);
+}
 const QString NotFound = QStringLiteral("Not found");
 
 // Types text into a line edit. Characters that have no key of their own
@@ -70,6 +76,7 @@ void typeText(QLineEdit *edit, const QString &text)
 } // namespace
 
 Q_DECLARE_METATYPE(Interference)
+Q_DECLARE_METATYPE(TextEncoding)
 
 class TestSearch : public QObject {
     Q_OBJECT
@@ -138,47 +145,61 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<qint64>("endBlock");
+        QTest::addColumn<TextEncoding>("encoding");
 
         const QByteArray file2000 = placed(dots(2000), 1000, "needle");
-        QTest::newRow("offset 1000 from block 0") << file2000 << qint64(0) << "needle" << found(1000) << qint64(2);
+        QTest::newRow("offset 1000 from block 0")
+            << file2000 << qint64(0) << "needle" << found(1000) << qint64(2) << TextEncoding::Latin1;
         QTest::newRow("match at byte 0 of the current block")
-            << placed(placed(dots(2000), 100, "needle"), 768, "needle") << qint64(2) << "needle" << found(768) << qint64(2);
-        QTest::newRow("lowest index wins") << placed(placed(dots(2000), 50, "ab"), 10, "ab") << qint64(0) << "ab" << found(10)
-                                           << qint64(0);
+            << placed(placed(dots(2000), 100, "needle"), 768, "needle") << qint64(2) << "needle" << found(768)
+            << qint64(2) << TextEncoding::Latin1;
+        QTest::newRow("lowest index wins") << placed(placed(dots(2000), 50, "ab"), 10, "ab") << qint64(0) << "ab"
+                                           << found(10) << qint64(0) << TextEncoding::Latin1;
         QTest::newRow("across a block boundary") << placed(dots(2000), 382, "WXYZ") << qint64(0) << "WXYZ" << found(382)
-                                                 << qint64(0);
-        QTest::newRow("begun before the current block") << placed(dots(2000), 382, "WXYZ") << qint64(1) << "WXYZ" << NotFound
-                                                        << qint64(5);
-        QTest::newRow("in the last, partial block") << placed(dots(1000), 990, "end!") << qint64(0) << "end!" << found(990)
-                                                    << qint64(2);
+                                                 << qint64(0) << TextEncoding::Latin1;
+        QTest::newRow("begun before the current block")
+            << placed(dots(2000), 382, "WXYZ") << qint64(1) << "WXYZ" << NotFound << qint64(5) << TextEncoding::Latin1;
+        QTest::newRow("in the last, partial block") << placed(dots(1000), 990, "end!") << qint64(0) << "end!"
+                                                    << found(990) << qint64(2) << TextEncoding::Latin1;
         QTest::newRow("ending at the last byte") << placed(dots(1000), 996, "last") << qint64(0) << "last" << found(996)
-                                                 << qint64(2);
+                                                 << qint64(2) << TextEncoding::Latin1;
         QTest::newRow("from the last block") << placed(dots(1000), 800, "needle") << qint64(2) << "needle" << found(800)
-                                             << qint64(2);
-        QTest::newRow("nothing in the last block") << placed(dots(1000), 100, "needle") << qint64(2) << "needle" << NotFound
-                                                   << qint64(2);
-        QTest::newRow("not found ends on the last block") << dots(2000) << qint64(0) << "needle" << NotFound << qint64(5);
-        QTest::newRow("empty file") << QByteArray() << qint64(0) << "needle" << NotFound << qint64(0);
-        QTest::newRow("size a multiple of the block") << dots(768) << qint64(0) << "needle" << NotFound << qint64(2);
-        QTest::newRow("abc does not find ABC") << placed(dots(1000), 10, "ABC") << qint64(0) << "abc" << NotFound << qint64(2);
-        QTest::newRow("empty text") << file2000 << qint64(0) << "" << NotFound << qint64(5);
+                                             << qint64(2) << TextEncoding::Latin1;
+        QTest::newRow("nothing in the last block") << placed(dots(1000), 100, "needle") << qint64(2) << "needle"
+                                                   << NotFound << qint64(2) << TextEncoding::Latin1;
+        QTest::newRow("not found ends on the last block")
+            << dots(2000) << qint64(0) << "needle" << NotFound << qint64(5) << TextEncoding::Latin1;
+        QTest::newRow("empty file") << QByteArray() << qint64(0) << "needle" << NotFound << qint64(0)
+                                    << TextEncoding::Latin1;
+        QTest::newRow("size a multiple of the block")
+            << dots(768) << qint64(0) << "needle" << NotFound << qint64(2) << TextEncoding::Latin1;
+        QTest::newRow("abc does not find ABC")
+            << placed(dots(1000), 10, "ABC") << qint64(0) << "abc" << NotFound << qint64(2) << TextEncoding::Latin1;
+        QTest::newRow("empty text") << file2000 << qint64(0) << "" << NotFound << qint64(5) << TextEncoding::Latin1;
 
         QByteArray longText;
         for (int i = 0; i < 500; ++i)
             longText += char('a' + i % 26);
-        QTest::newRow("text longer than a block") << placed(dots(2000), 300, longText) << qint64(0)
-                                                  << QString::fromLatin1(longText) << found(300) << qint64(0);
+        QTest::newRow("text longer than a block")
+            << placed(dots(2000), 300, longText) << qint64(0) << QString::fromLatin1(longText) << found(300)
+            << qint64(0) << TextEncoding::Latin1;
 
         const QByteArray spaced = placed(placed(dots(2000), 100, "a b"), 900, " a b ");
-        QTest::newRow("spaces are part of the text") << spaced << qint64(0) << " a b " << found(900) << qint64(2);
-        QTest::newRow("inner space only") << spaced << qint64(0) << "a b" << found(100) << qint64(0);
+        QTest::newRow("spaces are part of the text")
+            << spaced << qint64(0) << " a b " << found(900) << qint64(2) << TextEncoding::Latin1;
+        QTest::newRow("inner space only")
+            << spaced << qint64(0) << "a b" << found(100) << qint64(0) << TextEncoding::Latin1;
 
-        // A typed character of the single-byte range is one byte, as the
-        // text view shows it; others are searched as UTF-8.
+        // A typed text is searched as the bytes the window's encoding
+        // writes it in (the rows above are ASCII, the same in both).
         const QByteArray accents = placed(placed(dots(2000), 200, "caf\xc3\xa9"), 500, "caf\xe9");
-        QTest::newRow("latin-1 character") << accents << qint64(0) << QStringLiteral("caf\u00e9") << found(500) << qint64(1);
-        QTest::newRow("beyond latin-1") << placed(dots(2000), 600, "\xe2\x82\xac") << qint64(0) << QStringLiteral("\u20ac")
-                                        << found(600) << qint64(1);
+        QTest::newRow("latin-1 character, Latin-1 window")
+            << accents << qint64(0) << QStringLiteral("caf\u00e9") << found(500) << qint64(1) << TextEncoding::Latin1;
+        QTest::newRow("latin-1 character, UTF-8 window")
+            << accents << qint64(0) << QStringLiteral("caf\u00e9") << found(200) << qint64(0) << TextEncoding::Utf8;
+        QTest::newRow("beyond latin-1, UTF-8 window")
+            << placed(dots(2000), 600, "\xe2\x82\xac") << qint64(0) << QStringLiteral("\u20ac") << found(600)
+            << qint64(1) << TextEncoding::Utf8;
     }
 
     // Find from a block: one message box captioned "Pagra" with the result,
@@ -191,14 +212,16 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(qint64, endBlock);
+        QFETCH(TextEncoding, encoding);
         ViewerWindow *w = testsupport::openAndActivate(form, files.make("data", content));
+        w->setEncoding(encoding);
         QVERIFY(w->goToBlock(startBlock));
         MessageCatcher catcher;
         const int beeps = platform::BeepCount();
 
         find(typed);
-        QCOMPARE(catcher.messages(), QStringList{message});
-        QCOMPARE(catcher.captions(), QStringList{QStringLiteral("Pagra")});
+        QCOMPARE(catcher.messages(), QStringList { message });
+        QCOMPARE(catcher.captions(), QStringList { QStringLiteral("Pagra") });
         QCOMPARE(platform::BeepCount(), beeps);
         verifyOnBlock(w, content, endBlock);
         QVERIFY(!w->isSearching());
@@ -214,7 +237,7 @@ private slots:
         MessageCatcher catcher;
         find(QStringLiteral("needle"));
         testsupport::press(form, Qt::Key_F3);
-        QCOMPARE(catcher.messages(), (QStringList{found(1000), found(1000)}));
+        QCOMPARE(catcher.messages(), (QStringList { found(1000), found(1000) }));
         verifyOnBlock(w, content, 2);
 
         testsupport::press(form, Qt::Key_PageDown);
@@ -231,7 +254,7 @@ private slots:
         QVERIFY(form->lastSearchText().isEmpty());
         MessageCatcher catcher;
         testsupport::press(form, Qt::Key_F3);
-        QCOMPARE(catcher.messages(), QStringList{NotFound});
+        QCOMPARE(catcher.messages(), QStringList { NotFound });
         QCOMPARE(w->reader()->blockIndex(), qint64(2));
     }
 
@@ -251,7 +274,7 @@ private slots:
         ViewerWindow *w = testsupport::openAndActivate(form, files.make("cancel", content));
         MessageCatcher catcher;
         find(QStringLiteral("needle"), Finish::ClickAcept);
-        QCOMPARE(catcher.messages(), QStringList{found(1000)});
+        QCOMPARE(catcher.messages(), QStringList { found(1000) });
         w->goToBlock(0);
 
         find(QStringLiteral("zzz"), finish);
@@ -260,7 +283,7 @@ private slots:
         QCOMPARE(w->reader()->blockIndex(), qint64(0));
 
         testsupport::press(form, Qt::Key_F3);
-        QCOMPARE(catcher.messages(), (QStringList{found(1000), found(1000)}));
+        QCOMPARE(catcher.messages(), (QStringList { found(1000), found(1000) }));
     }
 
     // "Acept" with the field empty stores the empty text and searches for it.
@@ -271,7 +294,7 @@ private slots:
         MessageCatcher catcher;
         find(QString(), Finish::ClickAcept);
         QVERIFY(form->lastSearchText().isEmpty());
-        QCOMPARE(catcher.messages(), QStringList{NotFound});
+        QCOMPARE(catcher.messages(), QStringList { NotFound });
         QCOMPARE(w->reader()->blockIndex(), qint64(2));
     }
 
@@ -283,7 +306,7 @@ private slots:
         testsupport::press(form, Qt::Key_T, Qt::ControlModifier);
         MessageCatcher catcher;
         find(QStringLiteral("needle"));
-        QCOMPARE(catcher.messages(), QStringList{found(1000)});
+        QCOMPARE(catcher.messages(), QStringList { found(1000) });
         QVERIFY(w->isTextMode());
         QVERIFY(!w->hexPage());
         QCOMPARE(w->textPage()->text(), QString::fromLatin1(content.mid(768, 384)));
@@ -370,7 +393,8 @@ private slots:
         const qint64 needleAt = content.size() - 10;
         QCOMPARE(content.indexOf("NEEDLE!"), needleAt);
 
-        ViewerWindow *other = testsupport::openAndActivate(form, files.make("other", placed(dots(1000), 500, "NEEDLE!")));
+        ViewerWindow *other
+            = testsupport::openAndActivate(form, files.make("other", placed(dots(1000), 500, "NEEDLE!")));
         ViewerWindow *w = testsupport::openAndActivate(form, path);
         QPointer<ViewerWindow> watched(w);
         QPointer<ViewerWindow> otherWatched(other);
@@ -452,15 +476,15 @@ private slots:
             break;
         case Interference::SwitchView:
         case Interference::FindAgain:
-            expected = {found(needleAt)};
+            expected = { found(needleAt) };
             block = needleAt / 384;
             break;
         case Interference::FindOther:
-            expected = {NotFound};
+            expected = { NotFound };
             block = content.size() / 384;
             break;
         case Interference::SearchOtherWindow:
-            expected = {found(500), found(needleAt)};
+            expected = { found(500), found(needleAt) };
             block = needleAt / 384;
             break;
         case Interference::CloseWindow:

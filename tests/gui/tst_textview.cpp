@@ -91,6 +91,7 @@ private slots:
         QFETCH(int, lines);
         ViewerWindow *w = testsupport::openAndActivate(form, files.make("text", content));
         QVERIFY(w);
+        w->setEncoding(TextEncoding::Latin1);
         QVERIFY(w->hexPage());
         QVERIFY(!w->isTextMode());
 

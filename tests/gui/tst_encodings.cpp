@@ -1,0 +1,508 @@
+// A window's encoding, through the real windows and dialog: what Find
+// reports for typed texts in each encoding, hex bytes and texts in any case,
+// checked against a plain search of the file for the bytes Qt's own encoders
+// give; what the search dialog refuses; the text view's decoding; and the
+// match shown after "Found at: N".
+
+#include "EncodingMenu.h"
+#include "HexFormat.h"
+#include "MainWindow.h"
+#include "PageViews.h"
+#include "SearchDialog.h"
+#include "TestSupport.h"
+#include "ViewerWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStringEncoder>
+#include <QTest>
+
+#include <functional>
+
+using testsupport::Files;
+using testsupport::MessageCatcher;
+
+Q_DECLARE_METATYPE(TextEncoding)
+
+namespace {
+
+constexpr int Block = 384;
+
+QString found(qint64 offset) { return QStringLiteral("Found at: ") + QString::number(offset); }
+
+// The bytes of text in the encoding, by Qt's encoders.
+QByteArray encoded(const QString &text, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return text.toUtf8();
+    case TextEncoding::Latin1:
+        return text.toLatin1();
+    case TextEncoding::Utf16LE:
+        return QStringEncoder(QStringEncoder::Utf16LE).encode(text);
+    case TextEncoding::Utf16BE:
+        return QStringEncoder(QStringEncoder::Utf16BE).encode(text);
+    }
+    return {};
+}
+
+// Every byte string that spells text with each character in the case typed
+// or in its upper or lower case, each of the same length as the typed one.
+QList<QByteArray> spellings(const QString &text, TextEncoding encoding, bool matchCase)
+{
+    QList<QByteArray> all{QByteArray()};
+    for (const QChar c : text) {
+        QList<QByteArray> forms{encoded(QString(c), encoding)};
+        if (!matchCase)
+            for (const QChar other : {c.toLower(), c.toUpper()}) {
+                const QByteArray bytes = encoded(QString(other), encoding);
+                if (bytes.size() == forms.constFirst().size() && !forms.contains(bytes))
+                    forms.append(bytes);
+            }
+        QList<QByteArray> next;
+        for (const QByteArray &start : all)
+            for (const QByteArray &form : forms)
+                next.append(start + form);
+        all = next;
+    }
+    return all;
+}
+
+// The plain reference: the first offset at which any of the byte strings
+// stands, or -1.
+qint64 firstOf(const QByteArray &content, const QList<QByteArray> &needles)
+{
+    qint64 first = -1;
+    for (const QByteArray &n : needles) {
+        const qint64 at = n.isEmpty() ? -1 : content.indexOf(n);
+        if (at >= 0 && (first < 0 || at < first))
+            first = at;
+    }
+    return first;
+}
+
+QByteArray dots(int size) { return QByteArray(size, '.'); }
+
+QByteArray placed(QByteArray data, qsizetype offset, const QByteArray &bytes)
+{
+    data.replace(offset, bytes.size(), bytes);
+    return data;
+}
+
+QByteArray fromHex(const char *hex) { return QByteArray::fromHex(hex); }
+
+// The colour at the middle of a cell of the page.
+QColor pixelAt(const QImage &image, QPoint at) { return image.pixelColor(at); }
+
+// Sees each message box as it is shown, whoever answers it.
+class BoxWatcher : public QObject {
+public:
+    explicit BoxWatcher(std::function<void(QMessageBox *)> seen)
+        : m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *box = qobject_cast<QMessageBox *>(watched))
+                m_seen(box);
+        return false;
+    }
+
+private:
+    std::function<void(QMessageBox *)> m_seen;
+};
+
+} // namespace
+
+class TestEncodings : public QObject {
+    Q_OBJECT
+
+private:
+    Files files;
+    MainWindow *form = nullptr;
+
+    // Ctrl+F: types text, sets the check boxes and presses Enter. A dialog
+    // that stays open after Enter (it refused the text, saying why in a
+    // message box over it) is then cancelled, and stayedOpen says so.
+    void find(const QString &text, bool hex, bool matchCase, bool *stayedOpen = nullptr)
+    {
+        bool shown = false;
+        testsupport::onNextModal([&](QWidget *modal) {
+            auto *d = qobject_cast<SearchDialog *>(modal);
+            if (!d)
+                return;
+            shown = d->edit()->text().isEmpty();
+            d->edit()->insert(text);
+            d->hexBox()->setChecked(hex);
+            if (d->matchCaseBox()->isEnabled())
+                d->matchCaseBox()->setChecked(matchCase);
+            QPointer<SearchDialog> dialog(d);
+            QTest::keyClick(d->edit(), Qt::Key_Return);
+            // Enter returns once any message over the dialog is answered.
+            const bool open = dialog && dialog->isVisible();
+            if (stayedOpen)
+                *stayedOpen = open;
+            if (open)
+                QTest::keyClick(dialog->edit(), Qt::Key_Escape);
+        });
+        testsupport::press(form, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY2(shown, "no empty search dialog came up");
+    }
+
+    void setEncoding(TextEncoding encoding)
+    {
+        form->encodingMenu()->action(encoding)->trigger();
+        QCOMPARE(form->activeViewer()->encoding(), encoding);
+        QVERIFY(form->encodingMenu()->action(encoding)->isChecked());
+    }
+
+private slots:
+    void initTestCase() { testsupport::initApplication(); }
+    void init() { form = testsupport::newMainWindow(); }
+    void cleanup()
+    {
+        delete form;
+        form = nullptr;
+    }
+
+    void findTable_data()
+    {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<QByteArray>>("needles"); // bytes the reference looks for
+
+        const QString joerg = QStringLiteral("Jörg");
+        const QByteArray utf8Joerg = fromHex("4ac3b67267");
+        const QByteArray latinJoerg = fromHex("4af67267");
+        // Both spellings, the Latin-1 one first.
+        const QByteArray both = placed(placed(dots(3000), 100, latinJoerg), 1373, utf8Joerg);
+        QTest::newRow("UTF-8 text with accents")
+            << TextEncoding::Utf8 << joerg << false << true << both << spellings(joerg, TextEncoding::Utf8, true);
+        QTest::newRow("Latin-1 text with accents")
+            << TextEncoding::Latin1 << joerg << false << true << both << spellings(joerg, TextEncoding::Latin1, true);
+
+        const QString word = QStringLiteral("Ünïcödé €");
+        for (TextEncoding e : {TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+            const QByteArray bytes = encoded(word, e);
+            // The same characters in the other byte order and in UTF-8 before it.
+            const TextEncoding other = e == TextEncoding::Utf16LE ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+            QByteArray content = placed(dots(2000), 11, encoded(word, other));
+            content = placed(content, 200, word.toUtf8());
+            content = placed(content, 1001, bytes); // odd: a match need not be on a code unit
+            QTest::addRow("%s text with accents", displayName(e))
+                << e << word << false << true << content << spellings(word, e, true);
+        }
+
+        const QByteArray zeroFF = placed(placed(dots(6000), 4000, fromHex("00fe4a")), 5000, fromHex("00ff4a"));
+        QTest::newRow("hex with 00 and ff") << TextEncoding::Utf8 << QStringLiteral("00 ff 4a") << true << true
+                                            << zeroFF << QList<QByteArray>{fromHex("00ff4a")};
+        QTest::newRow("hex without spaces, upper case, in Latin-1")
+            << TextEncoding::Latin1 << QStringLiteral("4AC3B6") << true << true << both
+            << QList<QByteArray>{fromHex("4ac3b6")};
+
+        // "JöRg" across the end of block 2; "jorg" (no accent) before it.
+        const QByteArray straddle = placed(placed(dots(2000), 50, "jorg"), 3 * Block - 2, QStringLiteral("JöRg").toUtf8());
+        QTest::newRow("UTF-8, any case, across a block boundary")
+            << TextEncoding::Utf8 << QStringLiteral("jÖrG") << false << false << straddle
+            << spellings(QStringLiteral("jÖrG"), TextEncoding::Utf8, false);
+        const QByteArray ecole = placed(dots(2000), 2 * Block - 3, QStringLiteral("éCoLe").toLatin1());
+        QTest::newRow("Latin-1, any case, across a block boundary")
+            << TextEncoding::Latin1 << QStringLiteral("ÉCOLE") << false << false << ecole
+            << spellings(QStringLiteral("ÉCOLE"), TextEncoding::Latin1, false);
+        QTest::newRow("match case: another case is not found")
+            << TextEncoding::Utf8 << QStringLiteral("jörg") << false << true << both
+            << spellings(QStringLiteral("jörg"), TextEncoding::Utf8, true);
+
+        QTest::newRow("a match at the last byte")
+            << TextEncoding::Utf8 << QStringLiteral("é") << false << true << placed(dots(2000), 1998, QStringLiteral("é").toUtf8())
+            << spellings(QStringLiteral("é"), TextEncoding::Utf8, true);
+        QTest::newRow("hex byte at the last byte") << TextEncoding::Latin1 << QStringLiteral("ff") << true << true
+                                                   << (dots(1151) + char(0xff)) << QList<QByteArray>{fromHex("ff")};
+
+        QString longText;
+        for (int i = 0; longText.size() < 500; ++i)
+            longText += QStringLiteral("àéîõü-%1 ").arg(i);
+        const QByteArray longBytes = longText.toUtf8();
+        // Its start alone, with the last byte wrong, comes first.
+        QByteArray longContent = placed(dots(8000), 10, longBytes.left(longBytes.size() - 1) + 'X');
+        longContent = placed(longContent, 2900, longBytes);
+        QTest::newRow("a text longer than a block") << TextEncoding::Utf8 << longText << false << true << longContent
+                                                    << spellings(longText, TextEncoding::Utf8, true);
+        QTest::newRow("a text longer than a block, any case")
+            << TextEncoding::Utf8 << longText.toUpper() << false << false << longContent
+            << QList<QByteArray>{longBytes}; // the only text there that reads so
+    }
+
+    void findTable()
+    {
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QString, text);
+        QFETCH(bool, hex);
+        QFETCH(bool, matchCase);
+        QFETCH(QByteArray, content);
+        QFETCH(QList<QByteArray>, needles);
+
+        const qint64 expected = firstOf(content, needles);
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("table", content));
+        setEncoding(encoding);
+        MessageCatcher catcher;
+        find(text, hex, matchCase);
+        QTRY_COMPARE(catcher.messages().size(), 1);
+        QCOMPARE(catcher.messages().constFirst(), expected >= 0 ? found(expected) : QStringLiteral("Not found"));
+        if (expected >= 0) {
+            QCOMPARE(w->reader()->blockIndex(), expected / Block);
+            QCOMPARE(form->panelText(2), QString::number(expected / Block * Block));
+            QCOMPARE(w->shownMatch().first, expected);
+            QCOMPARE(w->shownMatch().second, expected + needles.constFirst().size());
+        }
+        // Remembered for Find Again as asked.
+        QCOMPARE(form->lastSearch().hex, hex);
+        QCOMPARE(form->lastSearch().matchCase, hex ? true : matchCase);
+        QCOMPARE(QString::fromStdU16String(form->lastSearch().text), text);
+    }
+
+    // What the dialog refuses: it says why and stays open; nothing is
+    // searched and Find Again keeps the last search.
+    void dialogRefuses_data()
+    {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a hex digit") << TextEncoding::Utf8 << QStringLiteral("4a 4g") << true
+                                         << QStringLiteral("Not a hex digit: 'g' at position 5");
+        QTest::newRow("odd digits") << TextEncoding::Utf8 << QStringLiteral("4a c") << true
+                                    << QStringLiteral("Odd number of hex digits");
+        QTest::newRow("space inside a byte") << TextEncoding::Latin1 << QStringLiteral("4 a") << true
+                                             << QStringLiteral("Space inside a byte at position 2");
+        // An empty field is the empty search, Hex or not; blanks alone are no bytes.
+        QTest::newRow("blanks only in hex") << TextEncoding::Latin1 << QStringLiteral("  ") << true
+                                            << QStringLiteral("No bytes given");
+        QTest::newRow("euro sign in Latin-1") << TextEncoding::Latin1 << QStringLiteral("5 €") << false
+                                              << QStringLiteral("The character \"€\" (U+20AC) cannot be written in Latin-1.");
+    }
+
+    void dialogRefuses()
+    {
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QString, text);
+        QFETCH(bool, hex);
+        QFETCH(QString, message);
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("refuse", dots(1000) + "abc"));
+        setEncoding(encoding);
+        form->setLastSearchText("abc");
+        MessageCatcher catcher;
+        bool stayedOpen = false;
+        find(text, hex, true, &stayedOpen);
+        QVERIFY(stayedOpen);
+        QCOMPARE(catcher.messages(), QStringList{message});
+        QVERIFY(w->shownMatch().first < 0);
+        testsupport::press(form, Qt::Key_F3);
+        QTRY_COMPARE(catcher.messages(), (QStringList{message, found(1000)}));
+    }
+
+    // The dialog keeps its designed controls where they were and grows only
+    // below them for the two check boxes; "Match case" is on at first, and
+    // a new dialog starts with the last choices and an empty text.
+    void dialogLayout()
+    {
+        SearchDialog dialog(nullptr);
+        QCOMPARE(dialog.edit()->geometry(), QRect(40, 32, 145, 21));
+        QCOMPARE(dialog.acceptButton()->geometry(), QRect(10, 56, 89, 25));
+        QCOMPARE(dialog.cancelButton()->geometry(), QRect(130, 56, 89, 25));
+        QCOMPARE(dialog.width(), 234);
+        QVERIFY(dialog.height() > 87);
+        for (QCheckBox *box : {dialog.hexBox(), dialog.matchCaseBox()})
+            QVERIFY(box->geometry().top() >= 81 && box->geometry().bottom() < dialog.height());
+        QCOMPARE(dialog.hexBox()->text(), QStringLiteral("&Hex"));
+        QCOMPARE(dialog.matchCaseBox()->text(), QStringLiteral("&Match case"));
+        QVERIFY(!dialog.hexBox()->isChecked());
+        QVERIFY(dialog.matchCaseBox()->isChecked());
+
+        testsupport::openAndActivate(form, files.make("choices", dots(100)));
+        MessageCatcher catcher;
+        find(QStringLiteral("ab"), false, false);
+        QTRY_COMPARE(catcher.messages().size(), 1);
+        bool keptChoices = false;
+        testsupport::onNextModal([&](QWidget *modal) {
+            auto *d = qobject_cast<SearchDialog *>(modal);
+            keptChoices = d && d->edit()->text().isEmpty() && !d->hexBox()->isChecked() && !d->matchCaseBox()->isChecked();
+            if (d)
+                QTest::keyClick(d->edit(), Qt::Key_Escape);
+        });
+        testsupport::press(form, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(keptChoices);
+    }
+
+    // Find Again writes the last text in the encoding of the window it
+    // searches, with the case choice of the last Find.
+    void findAgainInAnotherEncoding()
+    {
+        const QByteArray content = placed(placed(dots(2000), 300, fromHex("4af67267")), 900, fromHex("4ac3b67267"));
+        ViewerWindow *latin = testsupport::openAndActivate(form, files.make("latin", content));
+        setEncoding(TextEncoding::Latin1);
+        MessageCatcher catcher;
+        find(QStringLiteral("JÖRG"), false, false);
+        QTRY_COMPARE(catcher.messages(), QStringList{found(300)});
+        ViewerWindow *utf8 = testsupport::openAndActivate(form, files.make("utf8", content));
+        setEncoding(TextEncoding::Utf8);
+        testsupport::press(form, Qt::Key_F3);
+        QTRY_COMPARE(catcher.messages().size(), 2);
+        QCOMPARE(catcher.messages().at(1), found(900));
+        QCOMPARE(latin->encoding(), TextEncoding::Latin1);
+        QCOMPARE(utf8->encoding(), TextEncoding::Utf8);
+        // The menu ticks the active window's encoding.
+        testsupport::activate(form);
+        form->mdiArea()->setActiveSubWindow(latin);
+        QTRY_VERIFY(form->encodingMenu()->action(TextEncoding::Latin1)->isChecked());
+    }
+
+    // The text view of a block in each encoding: bytes that do not decode
+    // show one mark each and shift nothing; the window's title names the
+    // encoding.
+    void textView_data()
+    {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("block");
+        QTest::addColumn<QString>("text");
+        const QString mark(QChar(0xfffd));
+        // "€" is e2 82 ac: its first two bytes end block 0, its last begins block 1.
+        const QByteArray cut = dots(Block - 2) + fromHex("e282ac") + "Jörg\xff" + "end";
+        QTest::newRow("UTF-8, a sequence cut at the end") << TextEncoding::Utf8 << cut << 0
+                                                         << dots(Block - 2) + mark + mark;
+        QTest::newRow("UTF-8, a sequence cut at the start, an invalid byte")
+            << TextEncoding::Utf8 << cut << 1 << mark + QStringLiteral("Jörg") + mark + QStringLiteral("end");
+        QTest::newRow("UTF-8 shown in Latin-1") << TextEncoding::Latin1 << QByteArray("J\xc3\xb6rg") << 0
+                                                << QStringLiteral("JÃ¶rg");
+        QTest::newRow("UTF-16LE, an odd byte count")
+            << TextEncoding::Utf16LE << encoded(QStringLiteral("Jörg"), TextEncoding::Utf16LE) + 'x' << 0
+            << QStringLiteral("Jörg") + mark;
+        QTest::newRow("UTF-16BE, a zero ends the text")
+            << TextEncoding::Utf16BE << encoded(QStringLiteral("é\r\nü"), TextEncoding::Utf16BE) + QByteArray(2, '\0') + "zz" << 0
+            << QStringLiteral("é\nü");
+    }
+
+    void textView()
+    {
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QByteArray, content);
+        QFETCH(int, block);
+        QFETCH(QString, text);
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("text", content));
+        testsupport::press(form, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(w->textPage());
+        setEncoding(encoding);
+        for (int i = 0; i < block; ++i)
+            testsupport::press(form, Qt::Key_PageDown);
+        QCOMPARE(w->reader()->blockIndex(), qint64(block));
+        QCOMPARE(w->textPage()->text(), text);
+        QVERIFY(w->windowTitle().startsWith(QLatin1Char('[') + QLatin1String(displayName(encoding)) + QLatin1Char(']')));
+    }
+
+    // After "Found at: N" the match's cells are drawn in the highlight's
+    // colours in both columns of the hex page, on the block of its start
+    // and, for its rest, on the next block; moving away ends it. The
+    // message box lies clear of the match.
+    void highlightPixels()
+    {
+        // 6 bytes from offset 380: 4 on block 0 (line 23, columns 12-15), 2 on block 1.
+        const QByteArray content = placed(dots(2000), 380, "NEEDLE");
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("hl", content));
+        QRect boxArea, matchArea;
+        BoxWatcher watcher([&](QMessageBox *box) {
+            boxArea = box->frameGeometry();
+            const QRect local = w->hexPage()->highlightRect();
+            matchArea = QRect(w->hexPage()->mapToGlobal(local.topLeft()), local.size());
+        });
+        MessageCatcher catcher;
+        form->setLastSearchText("NEEDLE");
+        testsupport::press(form, Qt::Key_F3);
+        QTRY_COMPARE(catcher.messages(), QStringList{found(380)});
+        QVERIFY(!boxArea.isNull());
+        QVERIFY(!matchArea.isEmpty());
+        QVERIFY2(!boxArea.intersects(matchArea), "the message box covers the match");
+
+        const QFontMetrics fm(w->hexPage()->font());
+        auto cell = [&](int column, int line, bool hexColumn) {
+            const int x = hexColumn ? hexpage::hexX(column) : hexpage::charX(column);
+            return QPoint(x + 1, hexpage::lineY(line) + 1);
+        };
+        auto isHighlight = [](const QColor &c) { return c == HexPageView::highlight(); };
+        QImage page = w->hexPage()->grab().toImage();
+        for (int col = 12; col < 16; ++col) {
+            QVERIFY2(isHighlight(pixelAt(page, cell(col, 23, true))), qPrintable(QString::number(col)));
+            QVERIFY(isHighlight(pixelAt(page, cell(col, 23, false))));
+        }
+        for (QPoint off : {cell(11, 23, true), cell(11, 23, false), cell(0, 0, true), cell(12, 22, true)})
+            QVERIFY(!isHighlight(pixelAt(page, off)));
+        // White ink inside the highlighted cells: the digits are still read.
+        bool ink = false;
+        const QPoint at = cell(12, 23, true);
+        for (int dx = 0; dx < fm.horizontalAdvance(QStringLiteral("00")); ++dx)
+            for (int dy = 0; dy < fm.height() - 2; ++dy)
+                ink = ink || page.pixelColor(at + QPoint(dx, dy)).lightness() > 200;
+        QVERIFY(ink);
+
+        testsupport::press(form, Qt::Key_PageDown);
+        page = w->hexPage()->grab().toImage();
+        QVERIFY(isHighlight(pixelAt(page, cell(0, 0, true))));
+        QVERIFY(isHighlight(pixelAt(page, cell(1, 0, false))));
+        QVERIFY(!isHighlight(pixelAt(page, cell(2, 0, true))));
+
+        // In the text view the same characters are marked.
+        testsupport::press(form, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(w->textPage());
+        const QList<QTextEdit::ExtraSelection> marks = w->textPage()->extraSelections();
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.constFirst().cursor.selectedText(), QStringLiteral("LE"));
+        QCOMPARE(marks.constFirst().cursor.selectionStart(), 0);
+
+        testsupport::press(form, Qt::Key_PageDown);
+        QVERIFY(w->textPage()->extraSelections().isEmpty());
+        QCOMPARE(w->shownMatch().first, qint64(-1));
+        testsupport::press(form, Qt::Key_PageUp);
+        QVERIFY(w->textPage()->extraSelections().isEmpty());
+    }
+
+    // The text view marks the characters of a match in its encoding, and
+    // paints them.
+    void highlightInTextView()
+    {
+        const QByteArray content = placed(dots(1000), 500, QStringLiteral("Jörg").toUtf8());
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("hltext", content));
+        setEncoding(TextEncoding::Utf8);
+        testsupport::press(form, Qt::Key_T, Qt::ControlModifier);
+        MessageCatcher catcher;
+        find(QStringLiteral("ö"), false, true);
+        QTRY_COMPARE(catcher.messages(), QStringList{found(501)});
+        const QList<QTextEdit::ExtraSelection> marks = w->textPage()->extraSelections();
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.constFirst().cursor.selectedText(), QStringLiteral("ö"));
+        QCOMPARE(marks.constFirst().cursor.selectionStart(), 500 - Block + 1);
+        const QRect r = w->textPage()->highlightRect();
+        QVERIFY(!r.isEmpty());
+        const QImage shot = w->textPage()->viewport()->grab().toImage();
+        bool painted = false;
+        for (int x = r.left(); x <= r.right() + 8 && !painted; ++x)
+            painted = shot.pixelColor(x, r.center().y()) == HexPageView::highlight();
+        QVERIFY(painted);
+    }
+};
+
+QTEST_MAIN(TestEncodings)
+#include "tst_encodings.moc"
