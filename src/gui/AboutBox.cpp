@@ -32,9 +32,6 @@ AboutBox::AboutBox(QWidget *parent)
     setObjectName(QStringLiteral("AboutBox"));
     QFont font = dialogFont();
     setFont(font);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    setPalette(pal);
     setFixedSize(298, 327);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -43,6 +40,12 @@ AboutBox::AboutBox(QWidget *parent)
     panel->setObjectName(QStringLiteral("panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setGeometry(8, 8, 281, 273);
+    // Black text for the panel's labels only: a palette of the box's own
+    // would reach its buttons, whose pixmaps the style caches under a key
+    // per palette for good, so every showing would leave a new set behind.
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    panel->setPalette(pal);
 
     auto *icon = new QLabel(panel);
     icon->setObjectName(QStringLiteral("programIcon"));

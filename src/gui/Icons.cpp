@@ -1,5 +1,7 @@
 #include "Icons.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,9 +60,33 @@ void window(QPainter &p, const QRectF &r)
 
 const QColor red(200, 0, 0);
 
+// Each icon is drawn once and then shared: a new pixmap has a new cache key,
+// and the toolkit keeps the key strings of every pixmap it ever scaled or
+// greyed, so an icon drawn anew for each dialog would grow memory for good.
+QHash<QString, QIcon> *iconCache()
+{
+    static QHash<QString, QIcon> *cache = [] {
+        auto *c = new QHash<QString, QIcon>;
+        // Pixmaps go before the application does.
+        qAddPostRoutine([] { iconCache()->clear(); });
+        return c;
+    }();
+    return cache;
+}
+
+QIcon cached(const char *name, QIcon (*make)())
+{
+    QHash<QString, QIcon> &cache = *iconCache();
+    const QString key = QString::fromLatin1(name);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd())
+        it = cache.insert(key, make());
+    return *it;
+}
+
 } // namespace
 
-QIcon openFolder()
+static QIcon drawOpenFolder()
 {
     return draw16([](QPainter &p) {
         p.setPen(QPen(Qt::black, 1));
@@ -77,7 +103,7 @@ QIcon openFolder()
     });
 }
 
-QIcon copyPages()
+static QIcon drawCopyPages()
 {
     return draw16([](QPainter &p) {
         page(p, QRectF(1.5, 1.5, 8, 10));
@@ -85,7 +111,7 @@ QIcon copyPages()
     });
 }
 
-QIcon cascade()
+static QIcon drawCascade()
 {
     return draw16([](QPainter &p) {
         window(p, QRectF(1.5, 1.5, 9, 7));
@@ -94,7 +120,7 @@ QIcon cascade()
     });
 }
 
-QIcon tileStacked()
+static QIcon drawTileStacked()
 {
     return draw16([](QPainter &p) {
         window(p, QRectF(1.5, 1.5, 13, 6));
@@ -102,7 +128,7 @@ QIcon tileStacked()
     });
 }
 
-QIcon tileSideBySide()
+static QIcon drawTileSideBySide()
 {
     return draw16([](QPainter &p) {
         window(p, QRectF(1.5, 1.5, 6, 13));
@@ -110,7 +136,7 @@ QIcon tileSideBySide()
     });
 }
 
-QIcon arrowUp()
+static QIcon drawArrowUp()
 {
     return draw16([](QPainter &p) {
         QPainterPath a;
@@ -128,7 +154,7 @@ QIcon arrowUp()
     });
 }
 
-QIcon arrowDown()
+static QIcon drawArrowDown()
 {
     return draw16([](QPainter &p) {
         QPainterPath a;
@@ -146,7 +172,7 @@ QIcon arrowDown()
     });
 }
 
-QIcon magnifier()
+static QIcon drawMagnifier()
 {
     return draw16([](QPainter &p) {
         p.setPen(QPen(Qt::black, 2));
@@ -157,7 +183,7 @@ QIcon magnifier()
     });
 }
 
-QIcon gotoPage()
+static QIcon drawGotoPage()
 {
     return draw16([](QPainter &p) {
         page(p, QRectF(6.5, 1.5, 8, 13));
@@ -168,7 +194,7 @@ QIcon gotoPage()
     });
 }
 
-QIcon textPage()
+static QIcon drawTextPage()
 {
     return draw16([](QPainter &p) {
         page(p, QRectF(2.5, 1.5, 11, 13));
@@ -178,7 +204,7 @@ QIcon textPage()
     });
 }
 
-QIcon tick()
+static QIcon drawTick()
 {
     return draw16([](QPainter &p) {
         p.setPen(QPen(red, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -186,7 +212,7 @@ QIcon tick()
     });
 }
 
-QIcon noSign()
+static QIcon drawNoSign()
 {
     return draw16([](QPainter &p) {
         p.setPen(QPen(red, 2));
@@ -196,7 +222,7 @@ QIcon noSign()
     });
 }
 
-QIcon wasteBin()
+static QIcon drawWasteBin()
 {
     return draw16([](QPainter &p) {
         p.setPen(QPen(Qt::black, 1));
@@ -208,7 +234,7 @@ QIcon wasteBin()
     });
 }
 
-QIcon program()
+static QIcon drawProgram()
 {
     return draw(32, [](QPainter &p) {
         p.setPen(QPen(Qt::black, 1));
@@ -224,5 +250,20 @@ QIcon program()
         p.drawLine(QPointF(25, 25), QPointF(30, 30));
     });
 }
+
+QIcon openFolder() { return cached("openFolder", drawOpenFolder); }
+QIcon copyPages() { return cached("copyPages", drawCopyPages); }
+QIcon cascade() { return cached("cascade", drawCascade); }
+QIcon tileStacked() { return cached("tileStacked", drawTileStacked); }
+QIcon tileSideBySide() { return cached("tileSideBySide", drawTileSideBySide); }
+QIcon arrowUp() { return cached("arrowUp", drawArrowUp); }
+QIcon arrowDown() { return cached("arrowDown", drawArrowDown); }
+QIcon magnifier() { return cached("magnifier", drawMagnifier); }
+QIcon gotoPage() { return cached("gotoPage", drawGotoPage); }
+QIcon textPage() { return cached("textPage", drawTextPage); }
+QIcon tick() { return cached("tick", drawTick); }
+QIcon noSign() { return cached("noSign", drawNoSign); }
+QIcon wasteBin() { return cached("wasteBin", drawWasteBin); }
+QIcon program() { return cached("program", drawProgram); }
 
 } // namespace icons

@@ -295,9 +295,14 @@ void ViewerWindow::showText(const unsigned char *data, int count)
         delete m_hexPage;
         m_hexPage = nullptr;
         m_textPage = new TextPageView(m_client);
-        QPalette pal = m_textPage->palette();
+        // The silver goes to the viewport alone. A palette of the page's
+        // own would reach its scroll bars, and the style caches their
+        // pixmaps under a key per palette for good: every switch to the
+        // text view would leave a new set behind.
+        QWidget *viewport = m_textPage->viewport();
+        QPalette pal = viewport->palette();
         pal.setColor(QPalette::Base, QColor(192, 192, 192));
-        m_textPage->setPalette(pal);
+        viewport->setPalette(pal);
         m_textPage->setFont(pageFont());
         m_textPage->setReadOnly(true);
         m_textPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

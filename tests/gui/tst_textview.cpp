@@ -177,7 +177,7 @@ private slots:
 
         auto verifySettings = [&] {
             QCOMPARE(w->textPage(), memo.data());
-            QCOMPARE(memo->palette().color(QPalette::Base), QColor(192, 192, 192));
+            QCOMPARE(memo->viewport()->palette().color(QPalette::Base), QColor(192, 192, 192));
             QCOMPARE(memo->font().family(), QStringLiteral("Courier New"));
             QCOMPARE(memo->font().pointSize(), 10);
             QVERIFY(memo->isReadOnly());
