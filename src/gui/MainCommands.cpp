@@ -5,6 +5,7 @@
 #include "AboutBox.h"
 #include "BlockReader.h"
 #include "GoToDialog.h"
+#include "OpenDialog.h"
 #include "Platform.h"
 #include "SearchDialog.h"
 #include "TextControlTracker.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QPointer>
 
@@ -65,39 +65,6 @@ void MainWindow::connectCommands()
     connect(m_textControls, &TextControlTracker::changed, this, &MainWindow::updateCommands);
 }
 
-namespace {
-
-// The Open dialog's filters: the caption a person reads, with the pattern
-// once, and the patterns the dialog matches behind it. "*.*" means every
-// file, names without a dot included.
-QStringList openFilters()
-{
-    static const char *const filters[][2] = {
-        {"All files (*.*)", "*.*"},
-        {"Text files (*.txt)", "*.txt"},
-        {"C files (*.c)", "*.c"},
-        {"C++ files (*.cpp)", "*.cpp"},
-        {"C/C++ header files", "*.h"},
-        {"Bitmap files (*.bmp)", "*.bmp"},
-        {"Executable files (*.exe)", "*.exe"},
-        {"Dynamic library files (*.dll)", "*.dll"},
-        {"Pascal files", "*.pas"},
-        {"Object files", "*.obj"},
-    };
-    QStringList list;
-    for (const auto &filter : filters) {
-        QString caption = QString::fromLatin1(filter[0]);
-        const QString pattern = QString::fromLatin1(filter[1]);
-        const QString shown = QLatin1Char('(') + pattern + QLatin1Char(')');
-        if (!caption.endsWith(shown))
-            caption += QLatin1Char(' ') + shown;
-        const QString matched = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
-        list.append(caption + QStringLiteral(" (") + matched + QLatin1Char(')'));
-    }
-    return list;
-}
-
-} // namespace
 
 void MainWindow::arrangeWindows(const std::function<void()> &command)
 {
@@ -116,18 +83,10 @@ void MainWindow::arrangeWindows(const std::function<void()> &command)
 
 void MainWindow::showOpenDialog()
 {
-    QFileDialog dialog(this, QStringLiteral("Open"));
-    dialog.setObjectName(QStringLiteral("openDialog"));
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setOption(QFileDialog::ReadOnly, true);
-    dialog.setSizeGripEnabled(true);
-    // Each filter shows its caption alone; the patterns it matches stay out of sight.
-    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setNameFilters(openFilters());
-    if (platform::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    openFile(QFile::encodeName(dialog.selectedFiles().constFirst()));
+    OpenDialog dialog(this);
+    const QByteArray name = dialog.chooseFile();
+    if (!name.isEmpty())
+        openFile(name);
 }
 
 void MainWindow::closeAll()
