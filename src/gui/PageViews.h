@@ -45,6 +45,8 @@ public:
     // technology.
     void setPageOffset(qint64 offset) { m_pageOffset = offset; }
     qint64 pageOffset() const { return m_pageOffset; }
+    // True while a report of the page to assistive technology is due.
+    bool isReportDue() const { return m_announcePending; }
 
     QSize sizeHint() const override { return {570, 420}; }
 

@@ -16,12 +16,12 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -245,14 +245,15 @@ private slots:
     {
         ViewerWindow *w = form->openFile(patternFile(384 * 40));
         QTRY_COMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 0"));
-        QTest::qWait(150); // the first page's report has gone out
+        QTRY_VERIFY(!w->hexPage()->isReportDue()); // the first page's report has gone out
         seenEvents().clear();
         for (int i = 0; i < 30; ++i)
             form->pageDown();
         QCOMPARE(countEvents(w->hexPage(), QAccessible::TextUpdated), 0); // none yet
         QTRY_COMPARE(countEvents(w->hexPage(), QAccessible::TextUpdated), 1);
         QCOMPARE(countEvents(w->hexPage(), QAccessible::NameChanged), 1);
-        QTest::qWait(250);
+        // Nothing more is due: no second report will come.
+        QVERIFY(!w->hexPage()->isReportDue());
         QCOMPARE(countEvents(w->hexPage(), QAccessible::TextUpdated), 1);
         QCOMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 11520"));
     }
@@ -272,7 +273,7 @@ private slots:
         QByteArray data(384 * blocks, 'a');
         data.replace(384 * (blocks - 1) + 100, 4, "zzzz");
         ViewerWindow *w = form->openFile(files.make("haystack", data));
-        QTest::qWait(150);
+        QTRY_VERIFY(!w->hexPage()->isReportDue());
         setAccessibilityActive(active);
         seenEvents().clear();
 
@@ -281,17 +282,18 @@ private slots:
             message = qobject_cast<QMessageBox *>(box)->text();
             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
         });
-        QElapsedTimer clock;
-        clock.start();
+        // The search lets events run once per progress report.
+        QSignalSpy turns(w, &ViewerWindow::searchProgress);
         w->find("zzzz");
         QCOMPARE(message, QStringLiteral("Found at: %1").arg(384 * (blocks - 1) + 100));
-        QTest::qWait(250);
-        const qint64 ms = clock.elapsed();
+        QTRY_VERIFY(!w->hexPage()->isReportDue());
         const int reports = countEvents(w->hexPage(), QAccessible::TextUpdated);
-        qInfo("search over %d blocks took %lld ms and sent %d page reports", blocks, ms, reports);
+        qInfo("search over %d blocks let events run %d times and sent %d page reports", blocks,
+              int(turns.count()), reports);
         if (active) {
             QVERIFY(reports >= 1);
-            QVERIFY2(reports <= ms / 100 + 2, qPrintable(QString::number(reports)));
+            // At most one report per turn, and one for the page the search ends on.
+            QVERIFY2(reports <= turns.count() + 2, qPrintable(QString::number(reports)));
             QCOMPARE(pageTextOf(w->hexPage()), expectedLines(data.mid(384 * (blocks - 1))).join(QLatin1Char('\n')));
         } else {
             QCOMPARE(reports, 0);

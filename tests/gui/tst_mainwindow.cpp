@@ -601,7 +601,6 @@ private slots:
         QCOMPARE(form->size(), QSize(393, 369));
         QCOMPARE(form->windowTitle(), QStringLiteral("Pagra"));
         form->resize(200, 100);
-        QTest::qWait(0);
         QCOMPARE(form->size(), QSize(393, 369));
         QCOMPARE(form->minimumSize(), QSize(393, 369));
     }

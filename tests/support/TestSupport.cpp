@@ -81,25 +81,45 @@ QStringList &seenCaptions()
 }
 } // namespace
 
+// Answers each message box as it is shown: records its text and caption,
+// then presses OK once its modal loop runs.
+class MessageAnswerer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (!box || box->objectName() != QLatin1String("message"))
+            return false;
+        seenMessages().append(box->text());
+        seenCaptions().append(box->windowTitle());
+        QPointer<QMessageBox> answered(box);
+        QMetaObject::invokeMethod(
+            box,
+            [answered] {
+                if (answered && answered->isVisible())
+                    answered->button(QMessageBox::Ok)->click();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
 MessageCatcher::MessageCatcher()
 {
     seenMessages().clear();
     seenCaptions().clear();
-    // Watches for message boxes for the rest of the test and answers each.
-    static QTimer *watcher = nullptr;
-    if (!watcher) {
-        watcher = new QTimer(qApp);
-        watcher->setInterval(2);
-        QObject::connect(watcher, &QTimer::timeout, [] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (box && box->isVisible() && box->objectName() == QLatin1String("message")) {
-                seenMessages().append(box->text());
-                seenCaptions().append(box->windowTitle());
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
+    // From now on, for the rest of the test program, every message box is
+    // answered.
+    static MessageAnswerer *answerer = nullptr;
+    if (!answerer) {
+        answerer = new MessageAnswerer(qApp);
+        qApp->installEventFilter(answerer);
     }
-    watcher->start();
 }
 
 QStringList MessageCatcher::messages() const { return seenMessages(); }
