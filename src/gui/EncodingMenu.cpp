@@ -32,7 +32,7 @@ EncodingMenu::EncodingMenu(QMenu *viewMenu, QObject *parent)
     : QObject(parent)
 {
     viewMenu->addSeparator();
-    m_menu = viewMenu->addMenu(QStringLiteral("&Encoding"));
+    m_menu = viewMenu->addMenu(QStringLiteral("En&coding"));
     m_menu->setObjectName(QStringLiteral("encodingMenu"));
     m_menu->menuAction()->setStatusTip(QStringLiteral("Codificación de caracteres del fichero activo"));
     m_menu->menuAction()->setToolTip(QStringLiteral("Codificación"));

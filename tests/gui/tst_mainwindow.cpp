@@ -613,7 +613,7 @@ private slots:
         QTest::newRow("File") << "fileMenu" << "&File" << QStringList{"&Open", "&Reload", "&Close", "Close A&ll", "-", "E&xit"};
         QTest::newRow("Edit") << "editMenu" << "&Edit" << QStringList{"&Copy", "-", "&Find", "Find &Again"};
         QTest::newRow("View") << "viewMenu" << "&View"
-                              << QStringList{"&Text/Hex view", "-", "Page &Up", "Page &Down", "&Go to ...", "Follow &end", "-", "&Encoding"};
+                              << QStringList{"&Text/Hex view", "-", "Page &Up", "Page &Down", "&Go to ...", "Follow &end", "-", "En&coding"};
         QTest::newRow("Window") << "windowMenu" << "&Window"
                                 << QStringList{"&Tile", "&Horizontal mosaic", "&Vertical mosaic", "&Minimize All",
                                                "&Show all"};
