@@ -75,6 +75,10 @@ MainWindow::~MainWindow()
     // shown is still a child that reports its destruction.
     for (ViewerWindow *w : findChildren<ViewerWindow *>())
         disconnect(w, nullptr, this, nullptr);
+    // The helpers it owns (the text controls' tracker reports the text
+    // pages destroyed with the viewers; the file list, the menus).
+    for (QObject *child : children())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void MainWindow::startWith(std::vector<std::string> fileNames)
