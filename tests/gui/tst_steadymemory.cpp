@@ -46,7 +46,15 @@ private:
     Files files;
 
 private slots:
-    void initTestCase() { testsupport::initApplication(); }
+    void initTestCase()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's allocator keeps its own books: mallinfo2() does not
+        // see the heap it hands out, so there is nothing to measure here.
+        QSKIP("heap figures are not available under AddressSanitizer");
+#endif
+        testsupport::initApplication();
+    }
 
     void viewSwitches()
     {
