@@ -115,7 +115,6 @@ void FileList::rebuild(const std::function<QList<QByteArray>()> &entryNames)
 
 void FileList::select(const QByteArray &name)
 {
-    QPointer<FileList> self(this);
     const QByteArray key = platform::ExtractFileName(name);
     for (int i = 0; m_list && i < m_list->count(); ++i) {
         if (itemName(m_list, i) == key) {
@@ -123,9 +122,6 @@ void FileList::select(const QByteArray &name)
             m_list->setCurrentIndex(i);
             break;
         }
-        platform::ProcessMessages();
-        if (!self)
-            return;
     }
     for (int i = 0; m_tabs && i < m_tabs->count(); ++i) {
         if (tabName(m_tabs, i) == key) {
@@ -133,9 +129,6 @@ void FileList::select(const QByteArray &name)
             m_tabs->setCurrentIndex(i);
             break;
         }
-        platform::ProcessMessages();
-        if (!self)
-            return;
     }
 }
 

@@ -22,7 +22,9 @@ public:
     // Pending events run after each entry, so the names are asked for anew
     // each time; entries that already name the right window are kept.
     void rebuild(const std::function<QList<QByteArray>()> &entryNames);
-    // Shows the entry of that name as current in the list and the tabs.
+    // Shows the entry of that name as current in the list and the tabs. Runs
+    // no pending events: it answers activations, in the middle of Qt's own
+    // work.
     void select(const QByteArray &name);
     // Removes the entry of that name.
     void remove(const QByteArray &name);

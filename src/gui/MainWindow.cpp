@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <iterator>
+
 namespace {
 constexpr int DesignedLeft = 384;
 constexpr int DesignedTop = 230;
@@ -83,7 +85,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::startWith(std::vector<std::string> fileNames)
 {
-    m_pendingFiles = std::move(fileNames);
+    m_pendingFiles.assign(std::make_move_iterator(fileNames.begin()), std::make_move_iterator(fileNames.end()));
     updateCommands();
     if (m_pendingFiles.empty())
         showAbout();
@@ -228,44 +230,55 @@ void MainWindow::rebuildFileList()
     m_fileList->setToolTips(tips);
 }
 
+// Answers a choice in the list or the tabs, from inside the control's own
+// signal: runs no pending events, and queues the rebuild a stale entry needs.
 void MainWindow::activateFile(const QByteArray &name)
 {
-    QPointer<MainWindow> self(this);
-    bool found = false;
-    for (int i = 0; i < viewerCount(); ++i) {
-        ViewerWindow *v = viewer(i);
-        if (v && v->entryName() == name) {
-            if (v->isMinimized())
-                v->showNormal();
-            m_mdiArea->setActiveSubWindow(v);
-            found = true;
+    ViewerWindow *chosen = nullptr;
+    for (ViewerWindow *v : openViewers()) {
+        if (v->entryName() == name) {
+            chosen = v;
             break;
         }
-        platform::ProcessMessages();
-        if (!self)
-            return;
     }
-    if (found) {
+    if (chosen) {
+        if (chosen->isMinimized())
+            chosen->showNormal();
+        m_mdiArea->setActiveSubWindow(chosen);
         if (ViewerWindow *active = activeViewer())
             m_fileList->select(active->entryName());
     } else {
-        rebuildFileList();
-        if (!self)
-            return;
+        QMetaObject::invokeMethod(this, &MainWindow::rebuildFileList, Qt::QueuedConnection);
     }
     showStatus();
 }
 
-void MainWindow::openPendingFiles()
+void MainWindow::scheduleNextPendingFile()
 {
-    const QPointer<MainWindow> self(this);
-    const std::vector<std::string> names = m_pendingFiles;
-    for (const std::string &name : names) {
-        openFile(QByteArray::fromStdString(name));
-        if (!self || m_closed)
-            return;
+    if (m_openingScheduled || m_pendingFiles.empty())
+        return;
+    m_openingScheduled = true;
+    QMetaObject::invokeMethod(this, &MainWindow::openNextPendingFile, Qt::QueuedConnection);
+}
+
+void MainWindow::openNextPendingFile()
+{
+    if (m_closed || m_pendingFiles.empty()) {
+        m_openingScheduled = false;
+        return;
     }
-    m_pendingFiles.clear();
+    // The name stays listed while it opens: the opening runs pending events.
+    const QPointer<MainWindow> self(this);
+    openFile(QByteArray::fromStdString(m_pendingFiles.front()));
+    if (!self)
+        return;
+    if (!m_pendingFiles.empty()) // a close meanwhile has dropped them all
+        m_pendingFiles.pop_front();
+    m_openingScheduled = false;
+    if (m_pendingFiles.empty())
+        updateCommands(); // the names that kept the file commands on are used up
+    else
+        scheduleNextPendingFile();
 }
 
 // -------------------------------------------------------- enabled commands
@@ -319,8 +332,10 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) {
         m_closed = false;
-        openPendingFiles();
         showStatus();
+        // The names open from the event loop, so the window is on screen at
+        // once and a close can end the opening.
+        scheduleNextPendingFile();
     }
 }
 
@@ -333,9 +348,13 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    stopSearch(); // a running search must not keep the program alive
+    // Neither a running search nor names still to open may keep the
+    // program alive.
+    stopSearch();
     QMainWindow::closeEvent(event);
     m_closed = event->isAccepted();
+    if (m_closed)
+        m_pendingFiles.clear();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

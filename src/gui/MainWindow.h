@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@ public:
 
     // The start as the command line asks: without names the About box,
     // before the window shows; with names, one viewer window each, opened
-    // when the window is shown (the file commands are on meanwhile).
+    // one at a time from the event loop once the window is shown (the file
+    // commands are on meanwhile). A close of the window drops the names
+    // left.
     void startWith(std::vector<std::string> fileNames);
     // Names given to startWith() that are not opened yet.
     int pendingFileCount() const { return static_cast<int>(m_pendingFiles.size()); }
@@ -105,7 +108,8 @@ private:
     void rebuildFileList();
     void growToFit(const QSize &viewerSize);
     void growToHold(const QRect &viewer);
-    void openPendingFiles();
+    void scheduleNextPendingFile();
+    void openNextPendingFile();
 
     // The one place that sets which commands are on.
     void updateCommands();
@@ -126,7 +130,8 @@ private:
     TextControlTracker *m_textControls = nullptr;
     EncodingMenu *m_encodingMenu = nullptr;
     SearchRequest m_lastSearch;
-    std::vector<std::string> m_pendingFiles;
+    std::deque<std::string> m_pendingFiles;
+    bool m_openingScheduled = false;
     unsigned m_viewerChanges = 0; // counts openings, closings and activations
     int m_arranging = 0;          // Window menu commands running
     // Closed: the program's loop is ending, and loops that let events run

@@ -6,6 +6,11 @@
 //                              <name> is the reader's file name or "-"
 //   active <n>                 the active window's line, from 0
 //   entries <name>,<name>...   the items of the file list, in order
+// With PAGRA_PROBE_CLOSE set it closes the main window instead, as soon as
+// the window is on screen, and prints
+//   shown <windows> <names>    the viewer windows open and the names still
+//                              to open when it came on screen
+//   ended                      once the program's entry has returned
 
 #include "ViewerWindow.h"
 #include "MainWindow.h"
@@ -17,6 +22,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -51,8 +57,29 @@ void report(MainWindow *main)
     std::fflush(stdout);
 }
 
+// Closes the main window the first time it is found on screen.
+void closeWhenShown()
+{
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        MainWindow *main = mainWindow();
+        if (!main || !main->isVisible() || !main->windowHandle() || !main->windowHandle()->isExposed())
+            return;
+        timer->stop();
+        std::printf("shown %d %d\n", main->viewerCount(), main->pendingFileCount());
+        std::fflush(stdout);
+        main->close();
+    });
+    timer->start();
+}
+
 void watchStartUp()
 {
+    if (qEnvironmentVariableIsSet("PAGRA_PROBE_CLOSE")) {
+        closeWhenShown();
+        return;
+    }
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer] {
@@ -78,4 +105,12 @@ void watchStartUp()
 
 Q_COREAPP_STARTUP_FUNCTION(watchStartUp)
 
-int main(int argc, char **argv) { return runPagra(argc, argv); }
+int main(int argc, char **argv)
+{
+    const int status = runPagra(argc, argv);
+    if (qEnvironmentVariableIsSet("PAGRA_PROBE_CLOSE")) {
+        std::puts("ended");
+        std::fflush(stdout);
+    }
+    return status;
+}

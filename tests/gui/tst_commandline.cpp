@@ -355,6 +355,26 @@ private slots:
         QCOMPARE(r.entries, entries); // the last one opened first
     }
 
+    // With many names the window is on screen before the first opens, and a
+    // close while they open ends the program with status 0 (before, they all
+    // opened inside the window's show, the window came after the last).
+    void closeWhileNamesOpen()
+    {
+        const QByteArrayList args(1500, "a.bin");
+        QProcessEnvironment env = offscreenEnvironment();
+        env.insert(QStringLiteral("PAGRA_PROBE_CLOSE"), QStringLiteral("1"));
+        const Run run = runChild(PAGRA_PROBE, args, dir, env);
+        QVERIFY2(run.exited && run.status == 0, run.err.constData());
+        const QByteArrayList lines = run.out.split('\n');
+        QCOMPARE(lines.size(), 3); // the last one empty
+        const QByteArrayList shown = lines.at(0).split(' ');
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.at(0), QByteArray("shown"));
+        // Names were still to open: the window did not wait for them.
+        QVERIFY2(shown.at(1).toInt() < 1500 && shown.at(2).toInt() > 0, lines.at(0).constData());
+        QCOMPARE(lines.at(1), QByteArray("ended"));
+    }
+
     // Without names the About box comes first; no viewer window opens.
     void noNamesShowsAbout()
     {

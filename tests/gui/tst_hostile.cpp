@@ -66,16 +66,21 @@ private:
     HostileFiles hostile;
 
     // The window of a name opened as the command line opens it: a new main
-    // window started with the name, opened when it is shown.
+    // window started with the name, opened from the event loop once shown.
     static MainWindow *openFromCommandLine(const Target &t)
     {
         auto *form = new MainWindow;
         form->startWith({t.name.toStdString()});
+        const auto showAndOpen = [form] {
+            form->show();
+            if (!QTest::qWaitFor([form] { return form->pendingFileCount() == 0; }))
+                qWarning("names still to open");
+        };
         if (t.squeezeOpen) {
             DescriptorSqueeze squeeze;
-            form->show();
+            showAndOpen();
         } else {
-            form->show();
+            showAndOpen();
         }
         return form;
     }

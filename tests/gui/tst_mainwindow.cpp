@@ -227,7 +227,7 @@ private slots:
 
     // A double click in the list's text field with no entry selected finds
     // no window of the empty name, so both lists are rebuilt from the
-    // windows and the status bar is refreshed.
+    // windows (from the event loop) and the status bar is refreshed.
     void doubleClickWithNothingSelectedRebuilds()
     {
         ViewerWindow *wa = form->openFile(a);
@@ -242,7 +242,8 @@ private slots:
         QCOMPARE(form->fileList()->currentIndex(), -1);
         QTest::mouseDClick(form->fileList()->lineEdit(), Qt::LeftButton);
         QCOMPARE(form->activeViewer(), wa);
-        QCOMPARE(listNames(form), QByteArrayList({"a.bin", "b.bin"}));
+        // The rebuild is queued: the choice is answered inside the list.
+        QTRY_COMPARE(listNames(form), QByteArrayList({"a.bin", "b.bin"}));
         QCOMPARE(tabNames(form), QByteArrayList({"a.bin", "b.bin"}));
         QCOMPARE(form->fileList()->currentIndex(), 0);
         checkStatus(QString::fromUtf8(a), "0", "1000");
@@ -267,8 +268,8 @@ private slots:
     }
 
     // With names on the command line: no About box, the file commands on
-    // before the main window shows, one window per name in order, the last
-    // one active.
+    // before the main window shows, one window per name in order once it
+    // shows, the last one active.
     void startUpWithNames()
     {
         delete form;
@@ -283,7 +284,7 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(about.shown, 0);
-        QCOMPARE(form->pendingFileCount(), 0);
+        QTRY_COMPARE(form->pendingFileCount(), 0);
         QCOMPARE(form->viewerCount(), 4);
         checkLists({"a.bin", "b.bin", "MDI Child", "a.bin"});
         const QList<QMdiSubWindow *> created = form->mdiArea()->subWindowList(QMdiArea::CreationOrder);

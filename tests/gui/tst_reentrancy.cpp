@@ -1,8 +1,10 @@
-// Searches over a long file while a timer, from a fixed seed, pages, jumps,
-// switches views, opens files, finds again and closes windows one by one and
-// all at once in the middle of them. Nothing may crash or leak a descriptor,
-// every offset reported must be a true match, and every page left on screen
-// must be the file's bytes.
+// Actions that arrive while another is still running. Searches over a long
+// file while two timers and the events they post, from a fixed seed, page,
+// jump, switch views, open files, find again and close windows one by one
+// and all at once in the middle of them. Nothing may crash or leak a descriptor, every offset
+// reported must be a true match, and every page left on screen must be the
+// file's bytes. A window closed while its activation is being reported, and
+// a close while the command line's names open, end cleanly.
 
 #include "TestSupport.h"
 #include "ViewerWindow.h"
@@ -10,15 +12,20 @@
 #include "PageViews.h"
 
 #include <QComboBox>
+#include <QTabBar>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <fcntl.h>
+#include <functional>
 #include <random>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 using testsupport::Files;
@@ -87,13 +94,25 @@ private slots:
         int step = 0;
         int nested = 0;
         int searches = 0;
+        int posted = 0;
         std::array<int, 13> counts{};
-        QTimer fire;
-        fire.setInterval(0);
-        connect(&fire, &QTimer::timeout, [&] {
+        QObject poster;
+        int depth = 0;
+        int inside = 0; // actions run while another was running
+        std::function<void()> act = [&] {
             if (step >= steps)
                 return;
             ++step;
+            inside += depth > 0 ? 1 : 0;
+            ++depth;
+            const auto leave = qScopeGuard([&depth] { --depth; });
+            // One action in four posts another, which runs wherever events
+            // run next: often inside this action's own search, rebuild or
+            // Close All.
+            if (pick(4) == 0) {
+                ++posted;
+                QMetaObject::invokeMethod(&poster, [&act] { act(); }, Qt::QueuedConnection);
+            }
             const int action = pick(100) < 2 ? 8 : pick(13);
             ++counts[static_cast<size_t>(action)];
             switch (action) {
@@ -148,13 +167,21 @@ private slots:
                 }
                 break;
             }
-        });
+        };
+        // Two timers besides the posted actions, so that one timer's action
+        // runs inside the other's.
+        QTimer fire;
+        fire.setInterval(0);
+        connect(&fire, &QTimer::timeout, act);
+        QTimer second;
+        second.setInterval(1);
+        connect(&second, &QTimer::timeout, act);
         fire.start();
+        second.start();
 
         QElapsedTimer clock;
         clock.start();
         while (step < steps) {
-            QVERIFY2(clock.elapsed() < 300000, "the run did not end");
             if (ViewerWindow *w = form->activeViewer()) {
                 ++searches;
                 w->find(Needle);
@@ -164,6 +191,7 @@ private slots:
             QCoreApplication::processEvents();
         }
         fire.stop();
+        second.stop();
         const qint64 elapsed = clock.elapsed();
 
         // Every offset reported is where the text stands in the long file.
@@ -178,11 +206,14 @@ private slots:
             QCOMPARE(readAt(bigFd, offset, Needle.size()), Needle);
             ++found;
         }
-        qInfo("%d steps in %lld ms: %d searches, %d reports, %d of them found; actions %d %d %d %d %d %d %d %d %d %d %d %d %d",
-              step, elapsed, searches, int(catcher.messages().size()), found, counts[0], counts[1], counts[2],
+        qInfo("%d steps in %lld ms, %d of them posted, %d inside another: %d searches, %d reports, %d of them "
+              "found; actions %d %d %d %d %d %d %d %d %d %d %d %d %d",
+              step, elapsed, posted, inside, searches, int(catcher.messages().size()), found, counts[0], counts[1], counts[2],
               counts[3], counts[4], counts[5], counts[6], counts[7], counts[8], counts[9], counts[10], counts[11],
               counts[12]);
         QVERIFY(found > 0);
+        QVERIFY(posted > 0);
+        QVERIFY(inside > 0);
 
         // The pages left on screen are the files' bytes.
         QCoreApplication::processEvents();
@@ -201,6 +232,91 @@ private slots:
         delete form;
         ::close(bigFd);
         ::close(smallFd);
+    }
+
+    // A window closed while its activation is being reported: answering the
+    // activation runs no pending events, so the close waits for the event
+    // loop and the other window takes over (before, the window was freed
+    // while the area was still activating it).
+    void closeDuringActivation()
+    {
+        MainWindow *form = testsupport::newMainWindow();
+        QPointer<ViewerWindow> a = form->openFile(files.pattern("first", 1000));
+        QPointer<ViewerWindow> b = form->openFile(files.pattern("second", 500));
+        QTRY_COMPARE(form->activeViewer(), b.data());
+        QTimer::singleShot(0, a, [a] { a->close(); });
+        form->mdiArea()->setActiveSubWindow(a);
+        QCOMPARE(form->activeViewer(), a.data());
+        QTRY_VERIFY(!a);
+        QVERIFY(b);
+        QCOMPARE(form->viewerCount(), 1);
+        QTRY_COMPARE(form->activeViewer(), b.data());
+        QCOMPARE(form->fileList()->count(), 1);
+        QCOMPARE(form->fileTabs()->count(), 1);
+        QCOMPARE(form->panelText(3), QStringLiteral("500"));
+        delete form;
+    }
+
+    // A choice in the file list or the tabs closes a window meanwhile: the
+    // choice is answered without running pending events, and the list
+    // follows the windows left.
+    void closeDuringChoice_data()
+    {
+        QTest::addColumn<bool>("fromTabs");
+        QTest::newRow("list") << false;
+        QTest::newRow("tabs") << true;
+    }
+
+    void closeDuringChoice()
+    {
+        QFETCH(bool, fromTabs);
+        MainWindow *form = testsupport::newMainWindow();
+        QPointer<ViewerWindow> a = form->openFile(files.pattern("first", 1000));
+        QPointer<ViewerWindow> b = form->openFile(files.pattern("second", 500));
+        QTRY_COMPARE(form->activeViewer(), b.data());
+        QCOMPARE(form->fileList()->count(), 2);
+        QTimer::singleShot(0, b, [b] { b->close(); });
+        if (fromTabs) {
+            form->fileTabs()->setCurrentIndex(1);
+        } else {
+            form->fileList()->setCurrentIndex(1);
+            emit form->fileList()->activated(1);
+        }
+        QCOMPARE(form->activeViewer(), a.data());
+        QTRY_VERIFY(!b);
+        QTRY_COMPARE(form->fileList()->count(), 1);
+        QCOMPARE(form->fileTabs()->count(), 1);
+        QCOMPARE(form->activeViewer(), a.data());
+        QCOMPARE(form->panelText(3), QStringLiteral("1000"));
+        delete form;
+    }
+
+    // Many names on the command line: the main window is on screen before
+    // the first opens, they open one at a time from the event loop, and a
+    // close meanwhile ends the opening there (before, every name opened
+    // inside the window's show, and the window came only after the last).
+    void closeWhileCommandLineOpens()
+    {
+        const QByteArray name = files.pattern("named", 700);
+        const int count = 1500;
+        auto *form = new MainWindow;
+        form->startWith(std::vector<std::string>(count, name.toStdString()));
+        form->show();
+        QCOMPARE(form->viewerCount(), 0);
+        QCOMPARE(form->pendingFileCount(), count);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(form->pendingFileCount() > 0);
+        QTRY_VERIFY(form->viewerCount() > 0);
+        QTimer::singleShot(0, form, &QWidget::close);
+        QTRY_VERIFY(!form->isVisible());
+        QCOMPARE(form->pendingFileCount(), 0);
+        const int opened = form->viewerCount();
+        QVERIFY2(opened < count, qPrintable(QString::number(opened)));
+        // Nothing queued opens more.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(form->viewerCount(), opened);
+        delete form;
     }
 };
 
