@@ -1,7 +1,8 @@
 #include "BenchSupport.h"
 
 #include "MainWindow.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "ViewerWindow.h"
 
 #include <QAbstractButton>

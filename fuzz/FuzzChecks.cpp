@@ -4,7 +4,8 @@
 #include "Finder.h"
 #include "HexFormat.h"
 #include "Integer.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "Platform.h"
 
 #include <QString>

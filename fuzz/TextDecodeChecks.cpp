@@ -6,7 +6,8 @@
 
 #include "BlockText.h"
 #include "CaseFold.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "SearchText.h"
 
 #include <QString>

@@ -1,6 +1,7 @@
 #include "PageAccessibility.h"
 
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "HexFormat.h"
 
 #include <QFontMetrics>

@@ -3,7 +3,8 @@
 #include "FileScan.h"
 #include "HexFormat.h"
 #include "Icons.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "Platform.h"
 #include "WheelPaging.h"
 

@@ -3,7 +3,8 @@
 // accessibility bridge hands the bridge the range bounded to the text.
 
 #include "AccessibleTextRanges.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "TestSupport.h"
 
 #include <QAccessible>

@@ -5,7 +5,8 @@
 #include "TestSupport.h"
 #include "MainWindow.h"
 #include "ViewerWindow.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 
 #include <QAction>
 #include <QApplication>

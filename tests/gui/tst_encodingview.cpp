@@ -5,7 +5,8 @@
 #include "EncodingTest.h"
 
 #include "HexFormat.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 
 #include <QMessageBox>
 #include <QTextEdit>

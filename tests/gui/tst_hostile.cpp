@@ -8,7 +8,8 @@
 #include "BlockReader.h"
 #include "ViewerWindow.h"
 #include "MainWindow.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "Platform.h"
 
 #include <QComboBox>

@@ -5,7 +5,8 @@
 #include "MainWindowTest.h"
 
 #include "MainWindow.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "Platform.h"
 #include "TestSupport.h"
 #include "ViewerWindow.h"

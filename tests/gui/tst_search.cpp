@@ -3,7 +3,8 @@
 
 #include "SearchTest.h"
 
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "Platform.h"
 
 #include <QAction>

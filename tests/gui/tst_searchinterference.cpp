@@ -4,7 +4,8 @@
 #include "SearchTest.h"
 
 #include "GoToDialog.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -4,7 +4,8 @@
 #include "TestSupport.h"
 #include "ViewerWindow.h"
 #include "MainWindow.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "Platform.h"
 
 #include <QApplication>

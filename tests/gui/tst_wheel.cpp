@@ -4,7 +4,8 @@
 // text's end the next notch pages.
 
 #include "MainWindow.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "Platform.h"
 #include "TestSupport.h"
 #include "ViewerWindow.h"

@@ -2,7 +2,8 @@
 
 #include "ViewerWindow.h"
 #include "MainWindow.h"
-#include "PageViews.h"
+#include "HexPageView.h"
+#include "TextPageView.h"
 #include "Platform.h"
 
 #include <QApplication>
