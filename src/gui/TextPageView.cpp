@@ -1,5 +1,6 @@
 #include "TextPageView.h"
 
+#include "CachedScrollBar.h"
 #include "HexPageView.h"
 #include "PageAccessibility.h"
 
@@ -31,11 +32,39 @@ QString blockText(const unsigned char *data, int count, TextEncoding encoding)
     return toQString(decodeBlock(data, static_cast<std::size_t>(count), encoding));
 }
 
+namespace {
+
+// True when every character is one that the page's font draws the same
+// without text shaping: printable Latin text, tabs and line ends. Shaping
+// is most of the cost of laying a block out, and only does something for
+// other scripts, combining marks and control characters.
+bool needsNoShaping(const std::u16string &text)
+{
+    for (char16_t c : text)
+        if (!((c >= 0x20 && c <= 0x7e) || (c >= 0xa0 && c < 0x300) || c == u'\n' || c == u'\t'))
+            return false;
+    return true;
+}
+
+} // namespace
+
 TextPageView::TextPageView(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("textPage"));
+    replaceScrollBars();
     setAccessibleDescription(QStringLiteral("Text view"));
+}
+
+void TextPageView::replaceScrollBars()
+{
+    // The memo pages through its text when the vertical bar's groove is
+    // clicked; the new bar keeps that.
+    auto *vertical = new CachedScrollBar(Qt::Vertical, this);
+    if (metaObject()->indexOfSlot("_q_verticalScrollbarActionTriggered(int)") >= 0)
+        connect(vertical, SIGNAL(actionTriggered(int)), this, SLOT(_q_verticalScrollbarActionTriggered(int)));
+    setVerticalScrollBar(vertical);
+    setHorizontalScrollBar(new CachedScrollBar(Qt::Horizontal, this));
 }
 
 void TextPageView::showBytes(const unsigned char *data, int count, TextEncoding encoding, bool defer)
@@ -51,6 +80,13 @@ void TextPageView::flush()
     if (!m_dirty)
         return;
     m_dirty = false;
+    // Set before the text goes in, or the block is laid out twice.
+    const QFont::StyleStrategy strategy = needsNoShaping(m_pending.text) ? QFont::PreferNoShaping : QFont::PreferDefault;
+    if (font().styleStrategy() != strategy) {
+        QFont f = font();
+        f.setStyleStrategy(strategy);
+        setFont(f);
+    }
     setPlainText(toQString(m_pending));
     m_shown = std::move(m_pending);
     m_pending = {};

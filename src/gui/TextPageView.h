@@ -33,6 +33,8 @@ protected:
     bool event(QEvent *e) override;
 
 private:
+    void replaceScrollBars();
+
     BlockText m_pending;
     BlockText m_shown; // the text in the memo, with its byte offsets
     int m_highlightFirst = 0, m_highlightLast = 0;
