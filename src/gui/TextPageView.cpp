@@ -5,6 +5,7 @@
 #include "PageAccessibility.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include <cstring>
 
@@ -53,6 +54,8 @@ TextPageView::TextPageView(QWidget *parent)
 {
     setObjectName(QStringLiteral("textPage"));
     replaceScrollBars();
+    // Blocks replace each other; there is nothing to undo.
+    document()->setUndoRedoEnabled(false);
     setAccessibleDescription(QStringLiteral("Text view"));
 }
 
@@ -87,7 +90,7 @@ void TextPageView::flush()
         f.setStyleStrategy(strategy);
         setFont(f);
     }
-    setPlainText(toQString(m_pending));
+    replaceText(toQString(m_pending));
     m_shown = std::move(m_pending);
     m_pending = {};
     applyHighlight();
@@ -95,6 +98,19 @@ void TextPageView::flush()
         m_shownOffset = m_pendingOffset;
         setAccessibleName(pageAccessibleName(m_shownOffset));
     }
+}
+
+void TextPageView::replaceText(const QString &text)
+{
+    // The document's text replaced in one edit, without the reset of the
+    // whole document that setPlainText() makes; the memo then shows the
+    // new text from its start, as after setPlainText().
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.insertText(text);
+    setTextCursor(QTextCursor(document()));
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 void TextPageView::setHighlight(int first, int last)

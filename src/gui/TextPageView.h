@@ -34,6 +34,7 @@ protected:
 
 private:
     void replaceScrollBars();
+    void replaceText(const QString &text);
 
     BlockText m_pending;
     BlockText m_shown; // the text in the memo, with its byte offsets
