@@ -1,6 +1,7 @@
 #include "Entry.h"
 
 #include "AccessibleTextRanges.h"
+#include "Desktop.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "ProgramOptions.h"
@@ -43,7 +44,8 @@ int runPagra(int argc, char **argv)
     platform::InitApplication(QStringLiteral("Pagra"), QString::fromLatin1(ProgramVersion()));
     platform::GuardAccessibleTextRanges();
 
-    auto *window = new MainWindow;
+    QtDesktop desktop;
+    auto *window = new MainWindow(desktop);
     window->startWith(std::move(options.names));
     window->show();
     app.exec();

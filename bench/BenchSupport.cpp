@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include "Desktop.h"
 #include "MainWindow.h"
 #include "HexPageView.h"
 #include "TextPageView.h"
@@ -92,7 +93,10 @@ void waitForPaint(const QWidget *widget, int before)
 MainWindow *newMainWindow()
 {
     watcher->closeDialogs = true;
-    auto *form = new MainWindow;
+    // The program's own desktop: the messages are real boxes, answered as
+    // they come.
+    static QtDesktop desktop;
+    auto *form = new MainWindow(desktop);
     form->startWith({});
     watcher->closeDialogs = false;
     form->show();

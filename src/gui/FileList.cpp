@@ -1,5 +1,6 @@
 #include "FileList.h"
 
+#include "Desktop.h"
 #include "Platform.h"
 
 #include <QComboBox>
@@ -18,8 +19,9 @@ QString FileList::labelText(const QByteArray &name)
     return platform::DisplayName(name).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-FileList::FileList(QComboBox *list, QTabBar *tabs, QObject *parent)
+FileList::FileList(Desktop &desktop, QComboBox *list, QTabBar *tabs, QObject *parent)
     : QObject(parent)
+    , m_desktop(desktop)
     , m_list(list)
     , m_tabs(tabs)
 {
@@ -97,7 +99,7 @@ void FileList::rebuild(const std::function<QList<QByteArray>()> &entryNames)
                 m_tabs->setCurrentIndex(0);
             }
         }
-        platform::ProcessMessages();
+        m_desktop.processEvents();
         if (!self || !m_list || !m_tabs)
             return;
     }

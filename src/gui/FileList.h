@@ -10,13 +10,15 @@
 
 #include <functional>
 
+class Desktop;
 class QComboBox;
 class QTabBar;
 
 class FileList : public QObject {
     Q_OBJECT
 public:
-    FileList(QComboBox *list, QTabBar *tabs, QObject *parent);
+    // The rebuild runs pending events through desktop.
+    FileList(Desktop &desktop, QComboBox *list, QTabBar *tabs, QObject *parent);
 
     // Makes the entries name the windows entryNames() gives, in its order.
     // Pending events run after each entry, so the names are asked for anew
@@ -50,6 +52,7 @@ private:
     void listChosen();
     void tabChosen();
 
+    Desktop &m_desktop;
     QPointer<QComboBox> m_list;
     QPointer<QTabBar> m_tabs;
     QObject *m_edit = nullptr; // compared only, never followed

@@ -1,5 +1,6 @@
 #include "GoToDialog.h"
 
+#include "Desktop.h"
 #include "DialogFont.h"
 #include "Icons.h"
 #include "Platform.h"
@@ -8,9 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-GoToDialog::GoToDialog(QWidget *parent, int64_t maxPosition)
+GoToDialog::GoToDialog(Desktop &desktop, QWidget *parent, int64_t maxPosition)
     : QDialog(parent)
     , m_maxPosition(maxPosition)
+    , m_desktop(desktop)
 {
     setObjectName(QStringLiteral("GoToDialog"));
     setWindowTitle(QStringLiteral("Go to ..."));
@@ -62,7 +64,7 @@ void GoToDialog::acceptPosition()
         return;
     }
     if (*n < 1 || *n > m_maxPosition) {
-        platform::MessageBeep();
+        m_desktop.beep();
         return;
     }
     m_result = *n;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class Desktop;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +13,8 @@ class QPushButton;
 class GoToDialog : public QDialog {
     Q_OBJECT
 public:
-    GoToDialog(QWidget *parent, int64_t maxPosition);
+    // Beeps through desktop at a position out of range.
+    GoToDialog(Desktop &desktop, QWidget *parent, int64_t maxPosition);
 
     // Shows the dialog modally. Returns the accepted position (1 to
     // maxPosition), or -1 when cancelled or the entry is not a number.
@@ -33,6 +35,7 @@ private:
     void cancel();
 
     const int64_t m_maxPosition;
+    Desktop &m_desktop;
     int64_t m_result = 0;
     QLabel *m_label = nullptr;
     QLineEdit *m_edit = nullptr;

@@ -4,6 +4,7 @@
 
 #include "AboutBox.h"
 #include "BlockReader.h"
+#include "Desktop.h"
 #include "GoToDialog.h"
 #include "OpenDialog.h"
 #include "Platform.h"
@@ -50,8 +51,8 @@ void MainWindow::connectCommands()
         // and a close of this window ends the command there.
         const QPointer<MainWindow> self(this);
         arrangeWindows([this, self] {
-            arrangement::minimizeAll(m_mdiArea, [self] {
-                platform::ProcessMessages();
+            arrangement::minimizeAll(m_mdiArea, [self, &desktop = m_desktop] {
+                desktop.processEvents();
                 return self && !self->m_closed;
             });
         });
@@ -98,7 +99,7 @@ void MainWindow::closeAll()
     for (const QPointer<QMdiSubWindow> &w : std::as_const(open)) {
         if (w) {
             w->close();
-            platform::ProcessMessages();
+            m_desktop.processEvents();
             if (!self || m_closed)
                 return;
         }
@@ -145,7 +146,7 @@ void MainWindow::goToPosition()
         return;
     QPointer<ViewerWindow> viewer(v);
     const int64_t limit = v->reader() ? v->reader()->fileSize() : 0;
-    GoToDialog dialog(this, limit);
+    GoToDialog dialog(m_desktop, this, limit);
     const int64_t position = dialog.ask();
     if (position != -1 && viewer)
         viewer->goToPosition(position);
@@ -162,15 +163,15 @@ void MainWindow::find()
 {
     ViewerWindow *v = activeViewer();
     if (!v) {
-        platform::MessageBeep();
+        m_desktop.beep();
         return;
     }
     QPointer<ViewerWindow> viewer(v);
     std::unique_ptr<SearchDialog> dialog;
     try {
-        dialog.reset(new SearchDialog(this, v->encoding(), m_lastSearch));
+        dialog.reset(new SearchDialog(m_desktop, this, v->encoding(), m_lastSearch));
     } catch (const std::bad_alloc &) {
-        platform::ShowMessage(QStringLiteral("Not enough memory"));
+        m_desktop.showMessage(QStringLiteral("Not enough memory"));
         return;
     }
     const bool accepted = dialog->ask();
@@ -187,14 +188,14 @@ void MainWindow::findAgain()
 {
     ViewerWindow *v = activeViewer();
     if (!v) {
-        platform::MessageBeep();
+        m_desktop.beep();
         return;
     }
     // The window may read another encoding than the one the text was
     // checked against.
     const SearchPlan plan = planSearch(m_lastSearch, v->encoding());
     if (!plan.error.empty()) {
-        platform::ShowMessage(QString::fromStdString(plan.error));
+        m_desktop.showMessage(QString::fromStdString(plan.error));
         return;
     }
     v->find(plan.pattern);

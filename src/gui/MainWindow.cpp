@@ -32,8 +32,9 @@ constexpr int DesignedWidth = 393;
 constexpr int DesignedHeight = 369;
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(Desktop &desktop, QWidget *parent)
     : QMainWindow(parent)
+    , m_desktop(desktop)
 {
     setObjectName(QStringLiteral("MainWindow"));
 
@@ -47,7 +48,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::viewerActivated);
 
     m_controls = buildMainControls(this);
-    m_fileList = new FileList(m_controls.fileList, m_controls.fileTabs, this);
+    m_fileList = new FileList(m_desktop, m_controls.fileList, m_controls.fileTabs, this);
     connect(m_fileList, &FileList::chosen, this, &MainWindow::activateFile);
     new WindowListMenu(m_controls.windowMenu, m_mdiArea, this);
     m_textControls = new TextControlTracker(this);
@@ -120,7 +121,7 @@ ViewerWindow *MainWindow::activeViewer() const
 
 ViewerWindow *MainWindow::openFile(const QByteArray &name)
 {
-    auto *v = platform::FileExists(name) ? new ViewerWindow(name) : new ViewerWindow;
+    auto *v = platform::FileExists(name) ? new ViewerWindow(m_desktop, name) : new ViewerWindow(m_desktop);
     connectViewer(v);
     m_mdiArea->addSubWindow(v);
     v->open();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class Desktop;
 class EncodingMenu;
 class FileList;
 class QMdiArea;
@@ -26,7 +27,9 @@ class ViewerWindow;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // The windows beep, show messages and run pending events through
+    // desktop, which outlives them.
+    explicit MainWindow(Desktop &desktop, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The start as the command line asks: without names the About box,
@@ -124,6 +127,7 @@ private:
     void resizePanels();
     void fitFileTabs();
 
+    Desktop &m_desktop;
     QMdiArea *m_mdiArea = nullptr;
     MainControls m_controls;
     FileList *m_fileList = nullptr;

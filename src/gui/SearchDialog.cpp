@@ -1,5 +1,6 @@
 #include "SearchDialog.h"
 
+#include "Desktop.h"
 #include "DialogFont.h"
 #include "Icons.h"
 #include "Platform.h"
@@ -19,8 +20,9 @@ constexpr int DesignedHeight = 87;
 constexpr int GrownHeight = ChoicesTop + ChoicesHeight + 6;
 } // namespace
 
-SearchDialog::SearchDialog(QWidget *parent, TextEncoding encoding, const SearchRequest &choices)
+SearchDialog::SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encoding, const SearchRequest &choices)
     : QDialog(parent)
+    , m_desktop(desktop)
     , m_encoding(encoding)
 {
     setObjectName(QStringLiteral("SearchDialog"));
@@ -97,7 +99,7 @@ void SearchDialog::acceptIfSearchable()
         return;
     }
     // Says what is wrong and stays open, the text ready to mend.
-    platform::ShowMessage(QString::fromStdString(plan.error));
+    m_desktop.showMessage(QString::fromStdString(plan.error));
     m_edit->setFocus();
     m_edit->selectAll();
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class Desktop;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -15,9 +16,10 @@ class SearchDialog : public QDialog {
     Q_OBJECT
 public:
     // encoding is the one the text will be searched in; the check boxes
-    // start as choices says (the edit box always starts empty).
-    explicit SearchDialog(QWidget *parent, TextEncoding encoding = defaultTextEncoding(),
-                          const SearchRequest &choices = SearchRequest());
+    // start as choices says (the edit box always starts empty). A text that
+    // cannot be searched is reported through desktop.
+    SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encoding = defaultTextEncoding(),
+                 const SearchRequest &choices = SearchRequest());
 
     // Shows the dialog modally. True when "Acept" was pressed (or Enter)
     // with a text that can be searched; anything else means no search.
@@ -44,6 +46,7 @@ private:
 
     void acceptIfSearchable();
 
+    Desktop &m_desktop;
     TextEncoding m_encoding;
     QLabel *m_label = nullptr;
     QLineEdit *m_edit = nullptr;

@@ -3,8 +3,8 @@
 
 #include "ViewerWindow.h"
 
+#include "Desktop.h"
 #include "FileScan.h"
-#include "Platform.h"
 
 #include <QPointer>
 
@@ -49,9 +49,9 @@ void ViewerWindow::find(const SearchPattern &pattern)
         if (message && m_matchBegin >= 0) {
             // The message stays clear of the window, or at least of the match.
             const QRect window(mapToGlobal(QPoint(0, 0)), size());
-            platform::ShowMessage(*message, {window, matchArea()});
+            m_desktop.showMessage(*message, {window, matchArea()});
         } else if (message) {
-            platform::ShowMessage(*message);
+            m_desktop.showMessage(*message);
         }
         if (!self)
             return;
@@ -102,7 +102,7 @@ std::optional<QString> ViewerWindow::walk(const SearchPattern &pattern)
         moves = m_moves;
         emit searchProgress(fileSize > 0 ? static_cast<int>(std::min<int64_t>(step.offset * 100 / fileSize, 100)) : 100);
         flushDisplay();
-        platform::ProcessMessages();
+        m_desktop.processEvents();
         if (!self)
             return std::nullopt;
         if (m_closing || m_searchGeneration != generation || m_moves != moves) {

@@ -31,14 +31,16 @@ const QFont &pageFont()
 }
 } // namespace
 
-ViewerWindow::ViewerWindow(QWidget *parent)
+ViewerWindow::ViewerWindow(Desktop &desktop, QWidget *parent)
     : QMdiSubWindow(parent)
+    , m_desktop(desktop)
 {
     init();
 }
 
-ViewerWindow::ViewerWindow(const QByteArray &fileName, QWidget *parent)
+ViewerWindow::ViewerWindow(Desktop &desktop, const QByteArray &fileName, QWidget *parent)
     : QMdiSubWindow(parent)
+    , m_desktop(desktop)
     , m_reader(std::make_unique<BlockReader>(fileName.toStdString()))
 {
     init();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+class Desktop;
 class FileScan;
 class HexPageView;
 class QLabel;
@@ -29,9 +30,10 @@ class ViewerWindow : public QMdiSubWindow {
     Q_OBJECT
 public:
     // A window without a reader: stays empty. Its caption is "MDI Child".
-    explicit ViewerWindow(QWidget *parent = nullptr);
+    // Its messages and the search's event turns go through desktop.
+    explicit ViewerWindow(Desktop &desktop, QWidget *parent = nullptr);
     // A window on a file: opens it and shows block 0 once open() is called.
-    explicit ViewerWindow(const QByteArray &fileName, QWidget *parent = nullptr);
+    ViewerWindow(Desktop &desktop, const QByteArray &fileName, QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
     // Reads and shows the first block. Done apart from construction so that
@@ -157,6 +159,7 @@ private:
     QRect matchArea() const;
 
     QByteArray m_caption;
+    Desktop &m_desktop;
     std::unique_ptr<BlockReader> m_reader;
     bool m_textMode = false;
     HexPageView *m_hexPage = nullptr;

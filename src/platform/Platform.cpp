@@ -5,10 +5,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QDialog>
 #include <QFont>
-#include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
 
 #include <sys/stat.h>
 
@@ -24,7 +23,6 @@ QString &title()
     static QString t;
     return t;
 }
-int beeps = 0;
 } // namespace
 
 bool CanOpenWindows(std::string &why)
@@ -80,66 +78,6 @@ void InitApplication(const QString &t, const QString &version)
 void SetApplicationTitle(const QString &t) { title() = t; }
 QString ApplicationTitle() { return title(); }
 
-void MessageBeep()
-{
-    ++beeps;
-    QApplication::beep();
-}
-
-int BeepCount() { return beeps; }
-
-namespace {
-// Where a box of the given size lies beside area (below, right, above,
-// left, in that order) wholly on the screen, if anywhere.
-std::optional<QPoint> placeBeside(const QRect &area, const QSize &size, const QRect &screen)
-{
-    const int gap = 8;
-    const QPoint centred(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2);
-    const QPoint tries[] = {
-        {centred.x(), area.bottom() + 1 + gap},
-        {area.right() + 1 + gap, centred.y()},
-        {centred.x(), area.top() - gap - size.height()},
-        {area.left() - gap - size.width(), centred.y()},
-    };
-    for (QPoint at : tries) {
-        // Slide along the side to stay on the screen, never over the area.
-        at.setX(qBound(screen.left(), at.x(), qMax(screen.left(), screen.right() + 1 - size.width())));
-        at.setY(qBound(screen.top(), at.y(), qMax(screen.top(), screen.bottom() + 1 - size.height())));
-        const QRect box(at, size);
-        if (screen.contains(box) && !box.intersects(area))
-            return at;
-    }
-    return std::nullopt;
-}
-
-void showMessageBox(const QString &text, const QList<QRect> &keepClear)
-{
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("message"));
-    box.setTextFormat(Qt::PlainText);
-    if (!keepClear.isEmpty()) {
-        box.adjustSize();
-        // The window manager's frame is not known yet: allow for one.
-        const QSize framed = box.size() + QSize(16, 40);
-        QScreen *screen = QGuiApplication::screenAt(keepClear.constFirst().center());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        const QRect available = screen ? screen->availableGeometry() : QRect();
-        for (const QRect &area : keepClear) {
-            if (area.isEmpty())
-                continue;
-            if (const auto at = placeBeside(area, framed, available)) {
-                box.move(*at);
-                break;
-            }
-        }
-    }
-    ExecModal(box);
-}
-
-} // namespace
-
 int ExecModal(QDialog &dialog)
 {
     // The window last given the keyboard back, for a dialog that opens
@@ -157,12 +95,6 @@ int ExecModal(QDialog &dialog)
     }
     return result;
 }
-
-void ShowMessage(const QString &text) { showMessageBox(text, {}); }
-
-void ShowMessage(const QString &text, const QList<QRect> &keepClear) { showMessageBox(text, keepClear); }
-
-void ProcessMessages() { QCoreApplication::processEvents(); }
 
 std::optional<int64_t> StrToInt(const QString &text)
 {

@@ -1,12 +1,10 @@
 #pragma once
-// The few facilities of the desktop that Pagra's windows use, mapped onto Qt.
-// Everything that makes a sound, shows a message or runs pending events goes
-// through here, so tests can observe it and the rest of the code stays free
-// of platform details.
+// The application's set-up and the few platform details the windows need,
+// mapped onto Qt: the start of the window system, modal dialogs, file names
+// as bytes. Beeps, messages and pending events go through a Desktop
+// (Desktop.h).
 
 #include <QByteArray>
-#include <QList>
-#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -34,27 +32,11 @@ void InitApplication(const QString &title, const QString &version);
 void SetApplicationTitle(const QString &title);
 QString ApplicationTitle();
 
-// The warning beep.
-void MessageBeep();
-// How many warning beeps have sounded since the program started.
-int BeepCount();
-
-// A simple message box: the text, an OK button, the application's title as
-// caption. Returns when the user has closed it.
-void ShowMessage(const QString &text);
-// The same, placed so that it covers none of keepClear (screen
-// coordinates), the first area it can keep clear on the screen; where it can
-// keep none clear, where the desktop puts it.
-void ShowMessage(const QString &text, const QList<QRect> &keepClear);
-
 // Runs dialog modally and returns its result. Afterwards the window that
 // was active before it gets the activation and the keyboard focus back: a
 // window manager does that by itself, but without one keys would reach no
 // window until a click.
 int ExecModal(QDialog &dialog);
-
-// Lets pending window events run (input, timers, painting).
-void ProcessMessages();
 
 // Text to integer: leading spaces, a sign, decimal digits or hexadecimal
 // digits after "$", "x" or "0x", nothing after the number.

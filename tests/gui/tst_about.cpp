@@ -61,7 +61,7 @@ void endBoxWith(const QByteArray &how)
         // No names on the command line: the box comes before the window is
         // ever shown.
         endBoxWith("button");
-        auto *form = new MainWindow;
+        auto *form = new MainWindow(testsupport::desktop());
         say(Showing);
         form->startWith({});
         say(Returned);

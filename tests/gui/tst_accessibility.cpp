@@ -278,6 +278,7 @@ private slots:
         setAccessibilityActive(active);
         seenEvents().clear();
 
+        const testsupport::RealMessages realBoxes;
         QString message;
         testsupport::onNextModal([&](QWidget *box) {
             message = qobject_cast<QMessageBox *>(box)->text();
@@ -422,6 +423,7 @@ private slots:
         QAccessible::Role role = QAccessible::NoRole;
         QString heard;
         bool alerted = false;
+        const testsupport::RealMessages realBoxes;
         testsupport::onNextModal([&](QWidget *box) {
             alerted = countEvents(box, QAccessible::Alert) > 0;
             QAccessibleInterface *b = iface(box);

@@ -125,7 +125,7 @@ private slots:
     {
         if (::access(device.constData(), R_OK) != 0)
             QSKIP("this user may not read the device");
-        auto *form = new MainWindow;
+        auto *form = new MainWindow(testsupport::desktop());
         form->startWith({device.toStdString()});
         form->show();
         QTRY_COMPARE(form->pendingFileCount(), 0);

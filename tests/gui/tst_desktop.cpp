@@ -1,12 +1,15 @@
-// Pagra on the desktop: files dropped on the main window open as Open opens
-// them, Esc stops a long search where it stands, and the classic faces the
-// windows ask for come out as their metric-compatible stand-ins.
+// Pagra on the desktop: the message box as the program shows it, files
+// dropped on the main window open as Open opens them, Esc stops a long
+// search where it stands, and the classic faces the windows ask for come out
+// as their metric-compatible stand-ins.
 
 #include "TestSupport.h"
 #include "ViewerWindow.h"
+#include "Desktop.h"
 #include "MainWindow.h"
 #include "Platform.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -16,8 +19,10 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +85,53 @@ private slots:
     {
         form->closeAll();
         QTRY_COMPARE(form->viewerCount(), 0);
+    }
+
+    // The program's own message box: the text as plain text, the
+    // application's title as caption, answered with OK; when given areas to
+    // keep clear, it covers none of them where the screen has room.
+    void realMessageBox_data()
+    {
+        QTest::addColumn<bool>("keepClear");
+        QTest::newRow("anywhere") << false;
+        QTest::newRow("clear of the screen's middle") << true;
+    }
+
+    void realMessageBox()
+    {
+        QFETCH(bool, keepClear);
+        QScreen *screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        const QRect available = screen->availableGeometry();
+        const QRect middle(available.center() - QPoint(100, 60), QSize(200, 120));
+        QString text, caption, name;
+        Qt::TextFormat format = Qt::AutoText;
+        QRect boxArea;
+        testsupport::onNextModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box) {
+                modal->close();
+                return;
+            }
+            text = box->text();
+            caption = box->windowTitle();
+            name = box->objectName();
+            format = box->textFormat();
+            boxArea = box->frameGeometry();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QtDesktop real;
+        if (keepClear)
+            real.showMessage(QStringLiteral("Found at: <b>5</b>"), {middle});
+        else
+            real.showMessage(QStringLiteral("Found at: <b>5</b>"));
+        QCOMPARE(text, QStringLiteral("Found at: <b>5</b>"));
+        QCOMPARE(caption, QStringLiteral("Pagra"));
+        QCOMPARE(name, QStringLiteral("message"));
+        QCOMPARE(format, Qt::PlainText);
+        QVERIFY(!QApplication::activeModalWidget());
+        if (keepClear)
+            QVERIFY2(!boxArea.intersects(middle), "the message box covers the area to keep clear");
     }
 
     void dropOpens_data()

@@ -71,6 +71,8 @@ private slots:
         QFETCH(int, lastKey);
         auto *action = form->findChild<QAction *>(command);
         QVERIFY2(action, qPrintable(command));
+        // The keyboard comes back after the message box too.
+        const testsupport::RealMessages realBoxes;
         MessageCatcher catcher;
         bool answered = false;
         testsupport::onNextModal([&](QWidget *dialog) {
@@ -94,6 +96,7 @@ private slots:
         ViewerWindow *v = testsupport::openAndActivate(form, files.make("zeros", QByteArray(128 << 20, '\0')));
         testsupport::activate(form);
         QPointer<ViewerWindow> watched(v);
+        const testsupport::RealMessages realBoxes;
         MessageCatcher catcher;
         testsupport::onNextModal([](QWidget *dialog) {
             QTest::keyClicks(dialog->focusWidget(), QStringLiteral("needle"));

@@ -202,7 +202,7 @@ private slots:
     // a new dialog starts with the last choices and an empty text.
     void dialogLayout()
     {
-        SearchDialog dialog(nullptr);
+        SearchDialog dialog(testsupport::desktop(), nullptr);
         QCOMPARE(dialog.edit()->geometry(), QRect(40, 32, 145, 21));
         QCOMPARE(dialog.acceptButton()->geometry(), QRect(10, 56, 89, 25));
         QCOMPARE(dialog.cancelButton()->geometry(), QRect(130, 56, 89, 25));

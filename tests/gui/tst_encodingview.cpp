@@ -107,6 +107,7 @@ private slots:
         const QByteArray content = placed(dots(2000), 380, "NEEDLE");
         ViewerWindow *w = testsupport::openAndActivate(form, files.make("hl", content));
         QRect boxArea, matchArea;
+        const testsupport::RealMessages realBoxes;
         BoxWatcher watcher([&](QMessageBox *box) {
             boxArea = box->frameGeometry();
             const QRect local = w->hexPage()->highlightRect();

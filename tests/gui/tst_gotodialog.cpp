@@ -52,9 +52,9 @@ void answerNext(const QString &text, Finish finish, Outcome &out)
         out.startedEmpty = d->edit()->text().isEmpty();
         out.editHadFocus = QApplication::focusWidget() == d->edit();
         QTest::keyClicks(d->edit(), text);
-        const int before = platform::BeepCount();
+        const int before = testsupport::desktop().beeps();
         testsupport::finishDialog(d, d->edit(), d->acceptButton(), d->cancelButton(), finish);
-        out.beeps = platform::BeepCount() - before;
+        out.beeps = testsupport::desktop().beeps() - before;
         out.stayedOpen = d->isVisible();
         out.textAfter = d->edit()->text();
         if (d->isVisible())
@@ -64,7 +64,7 @@ void answerNext(const QString &text, Finish finish, Outcome &out)
 
 int64_t runDialog(int64_t maxPosition, const QString &text, Finish finish, Outcome &out)
 {
-    GoToDialog dialog(nullptr, maxPosition);
+    GoToDialog dialog(testsupport::desktop(), nullptr, maxPosition);
     answerNext(text, finish, out);
     return dialog.ask();
 }
@@ -174,7 +174,7 @@ private slots:
 
     void texts()
     {
-        GoToDialog dialog(nullptr, 10);
+        GoToDialog dialog(testsupport::desktop(), nullptr, 10);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Go to ..."));
         QCOMPARE(dialog.label()->text(), QStringLiteral("Please insert position to jump to:"));
         QCOMPARE(dialog.acceptButton()->text(), QStringLiteral("Acept"));
@@ -217,10 +217,10 @@ private slots:
 
         Outcome out;
         answerNext(typed, finish, out);
-        const int before = platform::BeepCount();
+        const int before = testsupport::desktop().beeps();
         testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QVERIFY(out.shown);
-        QCOMPARE(platform::BeepCount() - before, beeps);
+        QCOMPARE(testsupport::desktop().beeps() - before, beeps);
         QVERIFY(form->findChildren<GoToDialog *>().isEmpty());
 
         QCOMPARE(w->reader()->blockIndex(), block);
@@ -281,12 +281,12 @@ private slots:
             }
             checked = true;
         });
-        const int before = platform::BeepCount();
+        const int before = testsupport::desktop().beeps();
         testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         form->goToPosition();
         QTRY_VERIFY(checked);
         QVERIFY(!dialogSeen);
-        QCOMPARE(platform::BeepCount(), before);
+        QCOMPARE(testsupport::desktop().beeps(), before);
     }
 
     // Positions beyond 4 GiB on a sparse file: the right block is read and

@@ -70,7 +70,7 @@ private:
     // window started with the name, opened from the event loop once shown.
     static MainWindow *openFromCommandLine(const Target &t)
     {
-        auto *form = new MainWindow;
+        auto *form = new MainWindow(testsupport::desktop());
         form->startWith({t.name.toStdString()});
         const auto showAndOpen = [form] {
             form->show();

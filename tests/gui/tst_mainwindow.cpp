@@ -156,10 +156,10 @@ private slots:
     {
         checkFileCommands(false);
         checkWindowCommands(false);
-        const int beeps = platform::BeepCount();
+        const int beeps = testsupport::desktop().beeps();
         QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier); // enabled, does nothing
         QTest::keyClick(form, Qt::Key_PageDown);
-        QCOMPARE(platform::BeepCount(), beeps);
+        QCOMPARE(testsupport::desktop().beeps(), beeps);
         QCOMPARE(form->viewerCount(), 0);
 
         ViewerWindow *wa = form->openFile(a);
@@ -275,7 +275,7 @@ private slots:
         delete form;
         form = nullptr;
         AboutWatcher about;
-        form = new MainWindow;
+        form = new MainWindow(testsupport::desktop());
         form->startWith({a.toStdString(), files.path("nowhere").toStdString(), b.toStdString(), a.toStdString()});
         QCOMPARE(about.shown, 0);
         QCOMPARE(form->viewerCount(), 0);
@@ -308,7 +308,7 @@ private slots:
         delete form;
         form = nullptr;
         AboutWatcher about;
-        form = new MainWindow;
+        form = new MainWindow(testsupport::desktop());
         form->startWith({});
         QCOMPARE(about.shown, 1);
         QVERIFY(!about.mainWindowVisible);

@@ -300,7 +300,7 @@ private slots:
     {
         const QByteArray name = files.pattern("named", 700);
         const int count = 1500;
-        auto *form = new MainWindow;
+        auto *form = new MainWindow(testsupport::desktop());
         form->startWith(std::vector<std::string>(count, name.toStdString()));
         form->show();
         QCOMPARE(form->viewerCount(), 0);

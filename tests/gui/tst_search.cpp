@@ -105,12 +105,12 @@ private slots:
         w->setEncoding(encoding);
         QVERIFY(w->goToBlock(startBlock));
         MessageCatcher catcher;
-        const int beeps = platform::BeepCount();
+        const int beeps = testsupport::desktop().beeps();
 
         find(typed);
         QCOMPARE(catcher.messages(), QStringList { message });
         QCOMPARE(catcher.captions(), QStringList { QStringLiteral("Pagra") });
-        QCOMPARE(platform::BeepCount(), beeps);
+        QCOMPARE(testsupport::desktop().beeps(), beeps);
         verifyOnBlock(w, content, endBlock);
         QVERIFY(!w->isSearching());
         QVERIFY(form->findChildren<SearchDialog *>().isEmpty());
@@ -216,14 +216,14 @@ private slots:
             }
             checked = true;
         });
-        const int beeps = platform::BeepCount();
+        const int beeps = testsupport::desktop().beeps();
         testsupport::press(form, Qt::Key_F, Qt::ControlModifier);
         testsupport::press(form, Qt::Key_F3);
-        QCOMPARE(platform::BeepCount(), beeps);
+        QCOMPARE(testsupport::desktop().beeps(), beeps);
         form->find();
-        QCOMPARE(platform::BeepCount(), beeps + 1);
+        QCOMPARE(testsupport::desktop().beeps(), beeps + 1);
         form->findAgain();
-        QCOMPARE(platform::BeepCount(), beeps + 2);
+        QCOMPARE(testsupport::desktop().beeps(), beeps + 2);
         QTRY_VERIFY(checked);
         QVERIFY(!dialogSeen);
         QVERIFY(catcher.messages().isEmpty());
@@ -243,7 +243,7 @@ private slots:
 
     void dialogTexts()
     {
-        SearchDialog dialog(nullptr);
+        SearchDialog dialog(testsupport::desktop(), nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Search"));
         QCOMPARE(dialog.label()->text(), QStringLiteral("Please enter string to look for:"));
         QCOMPARE(dialog.acceptButton()->text(), QStringLiteral("Acept"));

@@ -214,11 +214,11 @@ private slots:
     void noViewer()
     {
         QCOMPARE(form->viewerCount(), 0);
-        const int beeps = platform::BeepCount();
+        const int beeps = testsupport::desktop().beeps();
         toggleView();
         form->toggleView();
         form->toggleView();
-        QCOMPARE(platform::BeepCount(), beeps);
+        QCOMPARE(testsupport::desktop().beeps(), beeps);
         QCOMPARE(form->viewerCount(), 0);
     }
 

@@ -173,12 +173,12 @@ private slots:
         const QByteArray before = testsupport::shownBytes(w);
         const HexPageView *image = w->hexPage();
         const int bytesBefore = w->reader()->bytesRead();
-        const int beeps = platform::BeepCount();
+        const int beeps = testsupport::desktop().beeps();
         markPositionPanel();
 
         const unsigned char *data = apply(w, move, arg);
 
-        QCOMPARE(platform::BeepCount(), beeps); // refusals are silent too
+        QCOMPARE(testsupport::desktop().beeps(), beeps); // refusals are silent too
 
         QCOMPARE(w->hexPage(), image);
         QVERIFY(!w->textPage());
@@ -269,7 +269,7 @@ private slots:
     {
         const QByteArray name = files.path("fifo2");
         QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-        auto w = std::make_unique<ViewerWindow>(name);
+        auto w = std::make_unique<ViewerWindow>(testsupport::desktop(), name);
         QSignalSpy moved(w.get(), &ViewerWindow::blockMoved);
         w->open();
         QCOMPARE(moved.count(), 1); // to block 0, with nothing in it

@@ -76,7 +76,7 @@ private slots:
         QFETCH(int, block);
         ViewerWindow *w = testsupport::openAndActivate(form, files.pattern("thousand", 1000));
         QVERIFY(w->goToBlock(startBlock));
-        const int beeps = platform::BeepCount();
+        const int beeps = testsupport::desktop().beeps();
         for (int d : deltas)
             turn(w->hexPage(), d);
         QCOMPARE(w->reader()->blockIndex(), block);
@@ -85,7 +85,7 @@ private slots:
             expected += testsupport::patternByte(i);
         QCOMPARE(testsupport::shownBytes(w), expected);
         QCOMPARE(form->panelText(2), QString::number(block * 384));
-        QCOMPARE(platform::BeepCount(), beeps); // refusals are silent
+        QCOMPARE(testsupport::desktop().beeps(), beeps); // refusals are silent
     }
 
     // A sideways turn, or one with Ctrl held, does not page.
@@ -136,10 +136,10 @@ private slots:
 
         // At the top of block 0 a turn up is refused, silently.
         bar->setValue(0);
-        const int beeps = platform::BeepCount();
+        const int beeps = testsupport::desktop().beeps();
         turn(viewport, 120);
         QCOMPARE(w->reader()->blockIndex(), 0);
-        QCOMPARE(platform::BeepCount(), beeps);
+        QCOMPARE(testsupport::desktop().beeps(), beeps);
     }
 
     // Text that fits the view cannot scroll: each notch pages.

@@ -68,22 +68,8 @@ void finishDialog(QWidget *dialog, QLineEdit *edit, QAbstractButton *accept, QAb
     }
 }
 
-namespace {
-QStringList &seenMessages()
-{
-    static QStringList list;
-    return list;
-}
-
-QStringList &seenCaptions()
-{
-    static QStringList list;
-    return list;
-}
-} // namespace
-
-// Answers each message box as it is shown: records its text and caption,
-// then presses OK once its modal loop runs.
+// Answers each message box as it is shown: presses OK once its modal loop
+// runs.
 class MessageAnswerer : public QObject {
 public:
     using QObject::QObject;
@@ -96,8 +82,6 @@ protected:
         auto *box = qobject_cast<QMessageBox *>(watched);
         if (!box || box->objectName() != QLatin1String("message"))
             return false;
-        seenMessages().append(box->text());
-        seenCaptions().append(box->windowTitle());
         QPointer<QMessageBox> answered(box);
         QMetaObject::invokeMethod(
             box,
@@ -111,9 +95,8 @@ protected:
 };
 
 MessageCatcher::MessageCatcher()
+    : m_first(desktop().messages().size())
 {
-    seenMessages().clear();
-    seenCaptions().clear();
     // From now on, for the rest of the test program, every message box is
     // answered.
     static MessageAnswerer *answerer = nullptr;
@@ -123,8 +106,8 @@ MessageCatcher::MessageCatcher()
     }
 }
 
-QStringList MessageCatcher::messages() const { return seenMessages(); }
-QStringList MessageCatcher::captions() const { return seenCaptions(); }
+QStringList MessageCatcher::messages() const { return desktop().messages().mid(m_first); }
+QStringList MessageCatcher::captions() const { return desktop().captions().mid(m_first); }
 
 QByteArray shownBytes(const ViewerWindow *w)
 {
@@ -163,7 +146,7 @@ void press(MainWindow *form, Qt::Key key, Qt::KeyboardModifiers modifiers)
 MainWindow *newMainWindow()
 {
     onNextModal([](QWidget *about) { about->close(); });
-    auto *form = new MainWindow;
+    auto *form = new MainWindow(desktop());
     form->startWith({});
     form->show();
     if (!QTest::qWaitForWindowExposed(form))

@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QString>
 
+#include "FakeDesktop.h"
 #include "TestFiles.h"
 
 #include <functional>
@@ -33,14 +34,19 @@ enum class Finish { Enter, ClickAcept, ClickCancel, Escape, CloseBox, Hidden };
 // the close box, or the dialog hidden without an answer.
 void finishDialog(QWidget *dialog, QLineEdit *edit, QAbstractButton *accept, QAbstractButton *cancel, Finish how);
 
-// The text of the next message box, answered with OK; empty if none came.
+// The messages the test windows show from its construction on, through the
+// fake desktop, which answers each at once. Boxes shown for real
+// (RealMessages) are answered with OK as they show.
 class MessageCatcher {
 public:
-    MessageCatcher(); // starts watching
+    MessageCatcher();
     // Messages seen so far, in order.
     QStringList messages() const;
     // Their captions, in the same order.
     QStringList captions() const;
+
+private:
+    qsizetype m_first;
 };
 
 // The bytes the hex page of a viewer window shows, line after line.
@@ -57,8 +63,9 @@ void activate(MainWindow *form);
 // window itself, after giving it the activation back.
 void press(MainWindow *form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// A main window as the program builds it, with no names on the command line
-// and the About box answered. Shown, so its layout is real.
+// A main window as the program builds it, on the fake desktop, with no
+// names on the command line and the About box answered. Shown, so its
+// layout is real.
 MainWindow *newMainWindow();
 
 } // namespace testsupport

@@ -1,0 +1,50 @@
+#pragma once
+// What the windows ask of the desktop: the warning beep, a message box, and
+// running pending events. Each window is given the Desktop it uses: the
+// program's is QtDesktop; tests give one that records beeps and messages and
+// answers each message at once.
+//
+// Dialogs (Go to, Search, Open, About) are not run through here but through
+// platform::ExecModal(): they are windows a person works in, and tests drive
+// them as a person does, keys and clicks included.
+//
+// The reentrancy rule. Pending events run only from the few places that
+// must run them, because they go on for long or over many windows: the
+// search walk, the file list's rebuild, Close All, Minimize All and the
+// opening of the command line's names. Never synchronously from inside a Qt
+// signal handler or notification (an activation, a current entry changed, a
+// show or close event): Qt is in the middle of its own work there, and an
+// event run meanwhile may destroy what it is working on. Such handlers do
+// their part at once and queue the rest. Anything may happen to the caller
+// while events run: it holds a QPointer to itself and checks it afterwards.
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // The warning beep.
+    virtual void beep() = 0;
+    // A simple message box: the text, an OK button, the application's title
+    // as caption. Returns when it has been answered.
+    virtual void showMessage(const QString &text) = 0;
+    // The same, placed so that it covers none of keepClear (screen
+    // coordinates): the first area it can keep clear on the screen; where it
+    // can keep none clear, where the desktop puts it.
+    virtual void showMessage(const QString &text, const QList<QRect> &keepClear) = 0;
+    // Lets pending events run (input, timers, painting). See the rule above.
+    virtual void processEvents() = 0;
+};
+
+// The desktop Qt gives: the application's beep, a QMessageBox run modally
+// (the window that was active gets the keyboard back after it).
+class QtDesktop final : public Desktop {
+public:
+    void beep() override;
+    void showMessage(const QString &text) override;
+    void showMessage(const QString &text, const QList<QRect> &keepClear) override;
+    void processEvents() override;
+};
