@@ -11,12 +11,14 @@
 // The reentrancy rule. Pending events run only from the few places that
 // must run them, because they go on for long or over many windows: the
 // search walk, the file list's rebuild, Close All, Minimize All and the
-// opening of the command line's names. Never synchronously from inside a Qt
-// signal handler or notification (an activation, a current entry changed, a
-// show or close event): Qt is in the middle of its own work there, and an
-// event run meanwhile may destroy what it is working on. Such handlers do
-// their part at once and queue the rest. Anything may happen to the caller
-// while events run: it holds a QPointer to itself and checks it afterwards.
+// opening of the command line's names; these run as commands (an action
+// triggered, a queued call), never from below a notification. A handler of
+// a signal or event that Qt sends in the middle of its own work (a window
+// activated, a current entry changed, a show or close event) never runs
+// pending events, directly or through anything it calls: an event run there
+// may destroy what Qt is working on. Such a handler does its part at once
+// and queues the rest. Anything may happen to a caller while events run: it
+// holds a QPointer to itself and checks it afterwards.
 
 #include <QList>
 #include <QRect>
