@@ -366,15 +366,20 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
+    // The drop is a notification from inside Qt's drag handling: the names
+    // join those waiting to open, and open from the event loop after it.
     bool any = false;
     for (const QUrl &url : event->mimeData()->urls()) {
         if (!url.isLocalFile())
             continue;
         // File managers percent-encode a name byte for byte, and the bytes
         // need not be UTF-8: take them back as they are.
-        openFile(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+        m_pendingFiles.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
         any = true;
     }
-    if (any)
-        event->acceptProposedAction();
+    if (!any)
+        return;
+    event->acceptProposedAction();
+    updateCommands();
+    scheduleNextPendingFile();
 }
