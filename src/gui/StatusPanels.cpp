@@ -51,7 +51,8 @@ void StatusPanels::setPanelText(int index, const QString &text)
     if (label->text() != text) {
         label->setText(text);
         label->setAccessibleName(panelAccessibleName(index, text));
-        if (index >= NumberPanel && label->sizeHint().width() > label->width())
+        // A longer number takes room; a shorter one gives back what was taken.
+        if (index >= NumberPanel && (m_borrowing || label->sizeHint().width() > label->width()))
             placePanels();
     }
 }
@@ -75,6 +76,7 @@ void StatusPanels::placePanels()
     for (int i = NumberPanel; i < Count; ++i)
         least[static_cast<size_t>(i)] = m_labels[static_cast<size_t>(i)]->sizeHint().width();
     const std::vector<int> widths = fitPanelWidths(wanted, least, {0, 1}, m_row->width());
+    m_borrowing = widths != fitPanelWidths(wanted, std::vector<int>(Count, 0), {0, 1}, m_row->width());
     const int h = m_row->height();
     int x = 0;
     for (int i = 0; i < Count; ++i) {

@@ -35,4 +35,6 @@ private:
     QWidget *m_row = nullptr;
     std::array<QLabel *, Count> m_labels{};
     std::array<int, Count> m_widths{{210, 50, 50, 50}};
+    // True while a number panel holds room taken from the others.
+    bool m_borrowing = false;
 };

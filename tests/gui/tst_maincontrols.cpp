@@ -16,9 +16,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -195,6 +197,28 @@ private slots:
         QTRY_COMPARE(form->fileTabs()->mapTo(form, QPoint(form->fileTabs()->width(), 0)).x(), width - 10);
         QVERIFY(form->fileTabs()->isVisible());
         QVERIFY(form->fileTabs()->visibleRegion().boundingRect().width() == form->fileTabs()->width());
+    }
+
+    // A size too long for its panel takes room from the hint panel only
+    // while it shows: the next window's short size gives the room back.
+    void panelsGiveRoomBack()
+    {
+        const QByteArray big = files.path("five GiB");
+        QFile sparse(QFile::decodeName(big));
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(5) << 30));
+        sparse.close();
+        ViewerWindow *large = form->openFile(big);
+        ViewerWindow *small = form->openFile(a);
+        QLabel *hint = form->statusPanels()->panel(0);
+        QTRY_COMPARE(hint->width(), form->panelWidth(0));
+        form->mdiArea()->setActiveSubWindow(large);
+        QCOMPARE(form->panelText(3), QStringLiteral("5368709120"));
+        QLabel *size = form->statusPanels()->panel(3);
+        QVERIFY(size->contentsRect().width() >= size->fontMetrics().horizontalAdvance(size->text()));
+        QVERIFY(hint->width() < form->panelWidth(0));
+        form->mdiArea()->setActiveSubWindow(small);
+        QCOMPARE(form->panelText(3), QStringLiteral("1000"));
+        QCOMPARE(hint->width(), form->panelWidth(0));
     }
 
     // The main window cannot be made smaller than its designed size.
