@@ -1,7 +1,7 @@
-// What assistive technology gets from Pagra through Qt's accessibility
-// interfaces: the hex page as text named after its block's offset, reports
-// of new pages that stay few however fast the pages change, and a name for
-// every control a listener meets.
+// What assistive technology gets from Pagra's pages through Qt's
+// accessibility interfaces: the hex page as text named after its block's
+// offset, reports of new pages that stay few however fast the pages change,
+// and the search's result as an alert.
 
 #include "TestSupport.h"
 #include "ViewerWindow.h"
@@ -12,10 +12,8 @@
 #include "GoToDialog.h"
 #include "SearchDialog.h"
 
-#include <QAccessible>
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
+#include "AccessibilityTest.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,15 +51,6 @@ QStringList expectedLines(const QByteArray &block)
     return lines;
 }
 
-// Switches Qt's accessibility on or off as the platform does when a screen
-// reader comes or goes: only then are accessibility events sent at all.
-void setAccessibilityActive(bool on)
-{
-    if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
-        platform->setActive(on);
-}
-
-QAccessibleInterface *iface(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
 
 QString pageTextOf(QObject *view)
 {
@@ -301,107 +290,6 @@ private slots:
             QCOMPARE(reports, 0);
             QCOMPARE(countEvents(w->hexPage(), QAccessible::NameChanged), 0);
         }
-    }
-
-    // Every tool button is named by its tool tip.
-    void toolButtonNames()
-    {
-        const QList<QToolButton *> buttons = form->findChildren<QToolButton *>(QRegularExpression("^[a-z][A-Za-z]*Button$"));
-        QCOMPARE(buttons.size(), 10);
-        for (QToolButton *b : buttons) {
-            QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
-            QCOMPARE(iface(b)->text(QAccessible::Name), b->toolTip());
-            QCOMPARE(iface(b)->role(), QAccessible::Button);
-        }
-        QCOMPARE(iface(form->controls().pageDownButton)->text(QAccessible::Name), QStringLiteral("Page Down"));
-    }
-
-    // The panels say what they hold and then what they show.
-    void panelNames()
-    {
-        auto panelName = [this](int i) { return iface(form->statusPanels()->panel(i))->text(QAccessible::Name); };
-        const QByteArray name = patternFile(1000);
-        form->openFile(name);
-        QCOMPARE(panelName(1), QStringLiteral("File name: ") + QString::fromLocal8Bit(name));
-        QCOMPARE(panelName(2), QStringLiteral("Block offset: 0"));
-        QCOMPARE(panelName(3), QStringLiteral("File size: 1000"));
-        QTest::keyClick(form, Qt::Key_PageDown);
-        QCOMPARE(panelName(2), QStringLiteral("Block offset: 384"));
-        form->statusPanels()->setPanelText(0, QString());
-        QCOMPARE(panelName(0), QStringLiteral("Hint"));
-        form->statusPanels()->setPanelText(0, QStringLiteral("Next block"));
-        QCOMPARE(panelName(0), QStringLiteral("Hint: Next block"));
-    }
-
-    // The drop-down list and the tabs name the open files; the list says
-    // which file is chosen.
-    void listAndTabs()
-    {
-        const QByteArray first = files.make("first & one.bin", "1");
-        const QByteArray second = files.make("second.bin", "2");
-        form->openFile(first);
-        form->openFile(second);
-
-        // On Linux the name of a combo box is its text, and that of a tab bar
-        // its current tab; what they are comes from their labels.
-        QAccessibleInterface *list = iface(form->fileList());
-        QCOMPARE(list->role(), QAccessible::ComboBox);
-        QCOMPARE(list->text(QAccessible::Value), QStringLiteral("second.bin"));
-        QStringList labels;
-        for (const auto &rel : list->relations(QAccessible::Label))
-            labels << rel.first->text(QAccessible::Name);
-        QCOMPARE(labels, QStringList({"Open files"}));
-        QCOMPARE(iface(form->fileList()->lineEdit())->text(QAccessible::Name), QStringLiteral("Open files"));
-        QStringList items;
-        for (int c = 0; c < list->childCount(); ++c)
-            if (list->child(c)->role() == QAccessible::List)
-                for (int i = 0; i < list->child(c)->childCount(); ++i)
-                    items << list->child(c)->child(i)->text(QAccessible::Name);
-        QCOMPARE(items, QStringList({"second.bin", "first & one.bin"}));
-
-        QAccessibleInterface *tabs = iface(form->fileTabs());
-        QCOMPARE(tabs->role(), QAccessible::PageTabList);
-        QCOMPARE(tabs->text(QAccessible::Name), QStringLiteral("second.bin"));
-        labels.clear();
-        for (const auto &rel : tabs->relations(QAccessible::Label))
-            labels << rel.first->text(QAccessible::Name);
-        QCOMPARE(labels, QStringList({"Open file tabs"}));
-        QStringList tabNames;
-        for (int i = 0; i < tabs->childCount(); ++i)
-            if (tabs->child(i)->role() == QAccessible::PageTab)
-                tabNames << tabs->child(i)->text(QAccessible::Name);
-        QCOMPARE(tabNames, QStringList({"second.bin", "first & one.bin"}));
-    }
-
-    // The dialogs' edit boxes are named, and labelled, by their prompts.
-    void dialogEdits()
-    {
-        form->openFile(patternFile(1000));
-        QString goToName;
-        bool goToLabelled = false;
-        testsupport::onNextModal([&](QWidget *dialog) {
-            auto *d = qobject_cast<GoToDialog *>(dialog);
-            goToName = iface(d->edit())->text(QAccessible::Name);
-            for (const auto &rel : iface(d->edit())->relations(QAccessible::Label))
-                goToLabelled = goToLabelled || rel.first->object() == d->label();
-            d->cancelButton()->click();
-        });
-        form->goToPosition();
-        QCOMPARE(goToName, QStringLiteral("Please insert position to jump to:"));
-        QVERIFY(goToLabelled);
-
-        QString findName;
-        bool findLabelled = false;
-        testsupport::onNextModal([&](QWidget *dialog) {
-            auto *d = qobject_cast<SearchDialog *>(dialog);
-            findName = iface(d->edit())->text(QAccessible::Name);
-            for (const auto &rel : iface(d->edit())->relations(QAccessible::Label))
-                findLabelled = findLabelled || rel.first->object() == d->label();
-            d->cancelButton()->click();
-        });
-        form->find();
-        QCOMPARE(findName, QStringLiteral("Please enter string to look for:"));
-        QVERIFY(findLabelled);
     }
 
     // The search's result comes as an alert whose text is the message.
