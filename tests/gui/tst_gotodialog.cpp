@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "ViewerWindow.h"
+#include "MainWindowTest.h"
 #include "MainWindow.h"
 #include "HexPageView.h"
 #include "TextPageView.h"
@@ -19,7 +20,6 @@
 #include <QTest>
 #include <QTimer>
 
-using testsupport::Files;
 using testsupport::patternByte;
 
 namespace {
@@ -72,29 +72,10 @@ int64_t runDialog(int64_t maxPosition, const QString &text, Finish finish, Outco
 } // namespace
 
 
-class TestGotoDialog : public QObject {
+class TestGotoDialog : public MainWindowTest {
     Q_OBJECT
 
-private:
-    Files files;
-    MainWindow *form = nullptr;
-
 private slots:
-    void initTestCase() { testsupport::initApplication(); }
-
-    void init()
-    {
-        form = testsupport::newMainWindow();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form));
-    }
-
-    void cleanup()
-    {
-        delete form;
-        form = nullptr;
-    }
-
     void entries_data()
     {
         QTest::addColumn<qint64>("maxPosition");

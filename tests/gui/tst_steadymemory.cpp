@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <malloc.h>
 
 using testsupport::Files;
@@ -36,6 +37,21 @@ void settle()
 // caches that fill once. A leak of even a few bytes per step exceeds it
 // many times over at these counts.
 constexpr qint64 Slack = 128 * 1024;
+
+// Runs repeat(warmUp) to fill what fills once (fonts, glyphs, caches), then
+// repeat(step) twice: the heap may grow by less than Slack over both.
+void verifySteadyHeap(const char *what, const std::function<void(int)> &repeat, int warmUp, int step)
+{
+    repeat(warmUp);
+    const qint64 before = heapInUse();
+    repeat(step);
+    const qint64 afterOne = heapInUse();
+    repeat(step);
+    const qint64 afterTwo = heapInUse();
+    qInfo("heap in use: %lld before, %lld after %d %s, %lld after %d", before, afterOne, step, what, afterTwo, 2 * step);
+    QVERIFY2(afterOne - before < Slack, qPrintable(QString::number(afterOne - before)));
+    QVERIFY2(afterTwo - before < Slack, qPrintable(QString::number(afterTwo - before)));
+}
 
 } // namespace
 
@@ -67,16 +83,7 @@ private slots:
                 settle(); // painted, so the style has drawn the scroll bars
             }
         };
-        // The first switches fill what fills once (fonts, glyphs, caches).
-        switchViews(200);
-        const qint64 before = heapInUse();
-        switchViews(10000);
-        const qint64 after10k = heapInUse();
-        switchViews(10000);
-        const qint64 after20k = heapInUse();
-        qInfo("heap in use: %lld before, %lld after 10,000 switches, %lld after 20,000", before, after10k, after20k);
-        QVERIFY2(after10k - before < Slack, qPrintable(QString::number(after10k - before)));
-        QVERIFY2(after20k - before < Slack, qPrintable(QString::number(after20k - before)));
+        verifySteadyHeap("switches", switchViews, 200, 10000);
         delete form;
     }
 
@@ -93,15 +100,7 @@ private slots:
                 settle();
             }
         };
-        show(20);
-        const qint64 before = heapInUse();
-        show(500);
-        const qint64 after500 = heapInUse();
-        show(500);
-        const qint64 after1000 = heapInUse();
-        qInfo("heap in use: %lld before, %lld after 500 showings, %lld after 1,000", before, after500, after1000);
-        QVERIFY2(after500 - before < Slack, qPrintable(QString::number(after500 - before)));
-        QVERIFY2(after1000 - before < Slack, qPrintable(QString::number(after1000 - before)));
+        verifySteadyHeap("showings", show, 20, 500);
         delete form;
     }
 };

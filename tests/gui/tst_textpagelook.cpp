@@ -3,6 +3,7 @@
 // the page's settings draws the same text. The page may take short cuts to
 // show a block faster; none of them may show.
 
+#include "MainWindowTest.h"
 #include "MainWindow.h"
 #include "TestSupport.h"
 #include "TextPageView.h"
@@ -14,7 +15,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-using testsupport::Files;
 
 namespace {
 
@@ -97,29 +97,10 @@ enum class Extra { None, LastBlock, Match, Selection, ScrolledDown };
 
 Q_DECLARE_METATYPE(Extra)
 
-class TestTextPageLook : public QObject {
+class TestTextPageLook : public MainWindowTest {
     Q_OBJECT
 
-private:
-    Files files;
-    MainWindow *form = nullptr;
-
 private slots:
-    void initTestCase() { testsupport::initApplication(); }
-
-    void init()
-    {
-        form = testsupport::newMainWindow();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form));
-    }
-
-    void cleanup()
-    {
-        delete form;
-        form = nullptr;
-    }
-
     void sameAsPlainMemo_data()
     {
         QTest::addColumn<QByteArray>("content");

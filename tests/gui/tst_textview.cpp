@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "ViewerWindow.h"
+#include "MainWindowTest.h"
 #include "MainWindow.h"
 #include "HexPageView.h"
 #include "TextPageView.h"
@@ -18,7 +19,6 @@
 
 #include <cstring>
 
-using testsupport::Files;
 
 namespace {
 
@@ -42,32 +42,13 @@ QString expectedText(const QByteArray &block)
 
 } // namespace
 
-class TestTextView : public QObject {
+class TestTextView : public MainWindowTest {
     Q_OBJECT
-
-private:
-    Files files;
-    MainWindow *form = nullptr;
 
     // Ctrl+T as the user types it.
     void toggleView() { testsupport::press(form, Qt::Key_T, Qt::ControlModifier); }
 
 private slots:
-    void initTestCase() { testsupport::initApplication(); }
-
-    void init()
-    {
-        form = testsupport::newMainWindow();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form));
-    }
-
-    void cleanup()
-    {
-        delete form;
-        form = nullptr;
-    }
-
     void blockText_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -176,6 +176,7 @@ void MainWindowTest::init()
 {
     form = testsupport::newMainWindow();
     QVERIFY(form);
+    form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
 }
 
