@@ -6,6 +6,8 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <cstring>
 
@@ -106,8 +108,12 @@ void TextPageView::replaceText(const QString &text)
     // whole document that setPlainText() makes; the memo then shows the
     // new text from its start, as after setPlainText().
     QTextCursor all(document());
+    all.beginEditBlock();
     all.select(QTextCursor::Document);
     all.insertText(text);
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
+    all.endEditBlock();
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
