@@ -3,7 +3,8 @@
 // offscreen platform and prints one table, each figure beside a baseline
 // measured in the same run.
 //
-//   pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART] [--device PATH] [--busy]
+//   pagra_bench [--keep] [--search-file PATH] [--paging-file PATH] [--runs N] [--only PART] [--device PATH]
+//               [--busy]
 //
 // --busy runs two CPU-bound jobs (yes > /dev/null) beside the measurements,
 // as a busy machine's other work.
@@ -13,7 +14,9 @@
 // PART is one of open, paging, search, engine, windows, memory (for profiling one
 // of them); the rows of the other parts then show zeros.
 // The search walks a 1 GiB file of pseudo-random text (made in /tmp unless
-// --search-file names one; removed at the end unless --keep). Memory is
+// --search-file names one; removed at the end unless --keep). Paging pages
+// through that file too, or through --paging-file (left as it is: a log, a
+// text in another script, a program). Memory is
 // measured in child processes of this program (--memory FILE), one per file,
 // so that their peaks are their own.
 
@@ -334,11 +337,14 @@ int main(int argc, char **argv)
     QByteArray device;
     bool busy = false;
     QByteArray searchFile = "/tmp/pagra-bench-1GiB.txt";
+    QByteArray pagingFile;
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--keep"))
             keep = true;
         else if (args[i] == QLatin1String("--search-file") && i + 1 < args.size())
             searchFile = QFile::encodeName(args[++i]);
+        else if (args[i] == QLatin1String("--paging-file") && i + 1 < args.size())
+            pagingFile = QFile::encodeName(args[++i]);
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = qMax(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
@@ -348,8 +354,8 @@ int main(int argc, char **argv)
         else if (args[i] == QLatin1String("--busy"))
             busy = true;
         else
-            fail(QStringLiteral("usage: pagra_bench [--keep] [--search-file PATH] [--runs N] [--only PART] "
-                                "[--device PATH] [--busy]"));
+            fail(QStringLiteral("usage: pagra_bench [--keep] [--search-file PATH] [--paging-file PATH] [--runs N] "
+                                "[--only PART] [--device PATH] [--busy]"));
     }
     auto part = [&only](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
 
@@ -359,7 +365,7 @@ int main(int argc, char **argv)
         fail(QStringLiteral("no temporary folder"));
     const QByteArray small = makeSmallFile(dir);
     const QByteArray huge = makeSparseFile(dir, HugeFileSize);
-    if (part("paging") || part("search") || part("engine"))
+    if ((part("paging") && pagingFile.isEmpty()) || part("search") || part("engine"))
         makeSearchFile(searchFile, SearchFileSize);
 
     Figures fig;
@@ -377,7 +383,7 @@ int main(int argc, char **argv)
     }
 
     if (part("paging")) {
-        auto [child, openMs] = openAndPaint(form, searchFile);
+        auto [child, openMs] = openAndPaint(form, pagingFile.isEmpty() ? searchFile : pagingFile);
         Q_UNUSED(openMs);
         settle();
         std::tie(fig.pageHex, fig.paintHex) = measurePaging(child, child->hexPage(), 200 * runs);
@@ -410,6 +416,8 @@ int main(int argc, char **argv)
     std::printf("Pagra benchmark, %s build, offscreen platform, %s; load average %s at the start, %s at the end.\n",
                 PAGRA_BUILD_TYPE, busy ? "two CPU-bound jobs beside it" : "nothing started beside it",
                 qPrintable(loadStart), qPrintable(loadAverage()));
+    if (!pagingFile.isEmpty())
+        std::printf("Paging through %s.\n", pagingFile.constData());
     printTable(fig, searchRows);
     std::printf("%s", engine.c_str());
     std::printf("%s", windows.c_str());

@@ -38,13 +38,28 @@ QString blockText(const unsigned char *data, int count, TextEncoding encoding)
 namespace {
 
 // True when every character is one that the page's font draws the same
-// without text shaping: printable Latin text, tabs and line ends. Shaping
+// without text shaping: Latin, Greek and Cyrillic letters without combining
+// marks, common punctuation and currency signs, the replacement mark, tabs
+// and line ends. Shaping
 // is most of the cost of laying a block out, and only does something for
-// other scripts, combining marks and control characters.
+// other scripts, combining marks, joiners and control characters.
+bool drawsSameUnshaped(char16_t c)
+{
+    return (c >= 0x20 && c <= 0x7e) || c == u'\n' || c == u'\t'
+        || (c >= 0xa0 && c < 0x300)      // Latin-1, Latin Extended, spacing modifiers
+        || (c >= 0x370 && c < 0x483)     // Greek and Coptic, Cyrillic letters
+        || (c >= 0x48a && c < 0x530)     // Cyrillic letters and supplement
+        || (c >= 0x1e00 && c < 0x2000)   // Latin Extended Additional, Greek Extended
+        || (c >= 0x2010 && c < 0x2028)   // dashes, quotes, bullets, ellipsis
+        || (c >= 0x2030 && c < 0x205f)   // per mille, primes, more punctuation
+        || (c >= 0x20a0 && c < 0x20c1)   // currency signs
+        || c == 0xfffd;                  // the mark of a byte that is no character
+}
+
 bool needsNoShaping(const std::u16string &text)
 {
     for (char16_t c : text)
-        if (!((c >= 0x20 && c <= 0x7e) || (c >= 0xa0 && c < 0x300) || c == u'\n' || c == u'\t'))
+        if (!drawsSameUnshaped(c))
             return false;
     return true;
 }
@@ -85,14 +100,7 @@ void TextPageView::flush()
     if (!m_dirty)
         return;
     m_dirty = false;
-    // Set before the text goes in, or the block is laid out twice.
-    const QFont::StyleStrategy strategy = needsNoShaping(m_pending.text) ? QFont::PreferNoShaping : QFont::PreferDefault;
-    if (font().styleStrategy() != strategy) {
-        QFont f = font();
-        f.setStyleStrategy(strategy);
-        setFont(f);
-    }
-    replaceText(toQString(m_pending));
+    replaceText(toQString(m_pending), needsNoShaping(m_pending.text));
     m_shown = std::move(m_pending);
     m_pending = {};
     applyHighlight();
@@ -102,15 +110,23 @@ void TextPageView::flush()
     }
 }
 
-void TextPageView::replaceText(const QString &text)
+void TextPageView::replaceText(const QString &text, bool unshaped)
 {
     // The document's text replaced in one edit, without the reset of the
     // whole document that setPlainText() makes; the memo then shows the
-    // new text from its start, as after setPlainText().
+    // new text from its start, as after setPlainText(). Shaping is left
+    // out through the text's own format, not the memo's font: a new font
+    // would lay the last block out again.
+    QTextCharFormat format;
+    if (unshaped)
+        format.setFontStyleStrategy(QFont::StyleStrategy(font().styleStrategy() | QFont::PreferNoShaping));
     QTextCursor all(document());
     all.beginEditBlock();
     all.select(QTextCursor::Document);
-    all.insertText(text);
+    all.insertText(text, format);
+    // Nothing is laid out before the edit ends; Qt drops a line's shaped
+    // glyphs once it is laid out unless told to keep them, and would shape
+    // it again to place the caret and again to draw it.
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
     all.endEditBlock();

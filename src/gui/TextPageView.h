@@ -34,7 +34,7 @@ protected:
 
 private:
     void replaceScrollBars();
-    void replaceText(const QString &text);
+    void replaceText(const QString &text, bool unshaped);
 
     BlockText m_pending;
     BlockText m_shown; // the text in the memo, with its byte offsets

@@ -130,6 +130,27 @@ private slots:
                                                             "\u043f\u0440\u0438\u0432\u0435\u0442 and plain\n")
                                                  .repeated(6))
                                   << TextEncoding::Utf16LE << Extra::None;
+        QTest::newRow("Greek and Cyrillic as UTF-8")
+            << QStringLiteral("\u0393\u03b1\u03b6\u03ad\u03b5\u03c2 \u03ba\u1f70\u03b9 \u03bc\u03c5\u03c1\u03c4\u03b9\u1f72\u03c2, "
+                              "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u0491\u0454\u0457 \u04d9\u04e9\u0502\n")
+                   .toUtf8()
+                   .repeated(6)
+            << TextEncoding::Utf8 << Extra::None;
+        QTest::newRow("UTF-8 cut inside characters")
+            << QStringLiteral("\u0416\u0443\u0440\u043d\u0430\u043b \u1f00\u1f10\n").toUtf8().repeated(12).mid(1).chopped(1)
+            << TextEncoding::Utf8 << Extra::None;
+        QTest::newRow("punctuation and currency as UTF-8")
+            << QStringLiteral("\u201cQuoted\u201d \u2018so\u2019 \u2014 dash \u2013 range\u2026 \u2022 "
+                              "\u20ac12,50 \u00a3 \u20bd \u2030 \u2032\u2033 \u2039x\u203a Vi\u1ec7t \u1e9e\n")
+                   .toUtf8()
+                   .repeated(5)
+            << TextEncoding::Utf8 << Extra::None;
+        QTest::newRow("combining marks, right to left, Devanagari")
+            << QStringLiteral("cafe\u0301 n\u0303o \u0439\u0306 \u0627\u0644\u0633\u0644\u0627\u0645 "
+                              "\u05e9\u05dc\u05d5\u05dd \u0915\u094d\u0937 fi\u200dx\n")
+                   .toUtf8()
+                   .repeated(6)
+            << TextEncoding::Utf8 << Extra::None;
         QTest::newRow("short last block") << scatteredText(384, 3) + "the end, short" << TextEncoding::Latin1
                                           << Extra::LastBlock;
         QTest::newRow("highlighted match") << scatteredText(384, 11) << TextEncoding::Latin1 << Extra::Match;
