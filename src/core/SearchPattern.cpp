@@ -293,16 +293,32 @@ std::size_t SearchPattern::findStart(const unsigned char *p, std::size_t size) c
 {
     if (m_length == 0)
         return npos;
-    if (m_mask[0] == 0xff) {
+    const auto startsAt = [&](std::size_t i) {
+        return allows(0, p[i]) && (m_length == 1 || i + 1 == size || allows(1, p[i + 1]));
+    };
+    std::size_t i = 0;
+    if (m_length > 1) {
+        // The first two positions together: in text, a first letter alone
+        // comes every few dozen bytes, a pair of them seldom.
+        const Lanes mask0 = Lanes {} + m_mask[0], value0 = Lanes {} + m_value[0];
+        const Lanes mask1 = Lanes {} + m_mask[1], value1 = Lanes {} + m_value[1];
+        while (i + 17 <= size) {
+            const auto passes = reinterpret_cast<Lanes>((load(p + i) & mask0) == value0)
+                & reinterpret_cast<Lanes>((load(p + i + 1) & mask1) == value1);
+            if (!anyLane(passes)) {
+                i += 16;
+                continue;
+            }
+            for (const std::size_t end = i + 16; i < end; ++i)
+                if (startsAt(i))
+                    return i;
+        }
+    } else if (m_mask[0] == 0xff) {
         const void *hit = std::memchr(p, m_value[0], size);
         return hit ? static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - p) : npos;
     }
-    const Lanes mask = Lanes {} + m_mask[0], value = Lanes {} + m_value[0];
-    std::size_t i = 0;
-    for (; i + 16 <= size && !anyLane(reinterpret_cast<Lanes>((load(p + i) & mask) == value)); i += 16) {
-    }
     for (; i < size; ++i)
-        if (allows(0, p[i]))
+        if (startsAt(i))
             return i;
     return npos;
 }

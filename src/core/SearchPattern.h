@@ -54,7 +54,8 @@ public:
     }
 
     // The index of the first of the size bytes at p that may begin a match
-    // (it may stand at position 0), or npos.
+    // (it may stand at position 0, and the byte after it, if any, at
+    // position 1), or npos.
     [[nodiscard]] std::size_t findStart(const unsigned char *p, std::size_t size) const;
 
     // The index of the first match lying wholly inside the size bytes at
