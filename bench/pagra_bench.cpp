@@ -23,8 +23,7 @@
 #include "BenchSupport.h"
 #include "EngineBench.h"
 #include "MainWindow.h"
-#include "HexPageView.h"
-#include "TextPageView.h"
+#include "PagingBench.h"
 #include "Platform.h"
 #include "SearchBench.h"
 #include "ViewerWindow.h"
@@ -34,7 +33,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -161,31 +159,7 @@ void measureOpen(MainWindow *form, const QByteArray &small, const QByteArray &hu
     fig.openHuge = median(hugeTimes);
 }
 
-// Page Down pressed on the main window, until the page has been painted; and
-// the paint of the same page alone.
-std::pair<double, double> measurePaging(ViewerWindow *child, QWidget *page, int runs)
-{
-    std::vector<double> pageTimes, paintTimes;
-    const int64_t start = child->reader()->blockIndex();
-    for (int r = -20; r < runs; ++r) {
-        const int before = watcher->paints.value(page);
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : child->window();
-        const auto t0 = Clock::now();
-        QTest::keyClick(target, Qt::Key_PageDown);
-        waitForPaint(page, before);
-        if (r >= 0)
-            pageTimes.push_back(msBetween(t0, Clock::now()));
-    }
-    if (child->reader()->blockIndex() != start + 20 + runs)
-        fail(QStringLiteral("Page Down did not move the window one block a time"));
-    for (int r = -20; r < runs; ++r) {
-        const auto t0 = Clock::now();
-        page->repaint();
-        if (r >= 0)
-            paintTimes.push_back(msBetween(t0, Clock::now()));
-    }
-    return {median(pageTimes), median(paintTimes)};
-}
+
 // VmHWM and VmRSS of this process, in KiB.
 std::pair<long, long> memoryStatus()
 {
@@ -386,12 +360,11 @@ int main(int argc, char **argv)
         auto [child, openMs] = openAndPaint(form, pagingFile.isEmpty() ? searchFile : pagingFile);
         Q_UNUSED(openMs);
         settle();
-        std::tie(fig.pageHex, fig.paintHex) = measurePaging(child, child->hexPage(), 200 * runs);
-        child->setTextMode(true);
-        settle();
-        if (!child->textPage())
-            fail(QStringLiteral("no text view"));
-        std::tie(fig.pageText, fig.paintText) = measurePaging(child, child->textPage()->viewport(), 200 * runs);
+        const PagingTimes t = measurePaging(child, 200 * runs);
+        fig.pageHex = t.pageHex;
+        fig.paintHex = t.paintHex;
+        fig.pageText = t.pageText;
+        fig.paintText = t.paintText;
         closeWindow(child);
     }
 

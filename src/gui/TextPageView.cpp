@@ -120,17 +120,23 @@ void TextPageView::replaceText(const QString &text, bool unshaped)
     QTextCharFormat format;
     if (unshaped)
         format.setFontStyleStrategy(QFont::StyleStrategy(font().styleStrategy() | QFont::PreferNoShaping));
-    QTextCursor all(document());
-    all.beginEditBlock();
-    all.select(QTextCursor::Document);
-    all.insertText(text, format);
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    // The new text goes in behind the old, which then goes: the memo's
+    // caret, wherever it stood in the old text, ends at the start of the
+    // new one without being placed again.
+    edit.movePosition(QTextCursor::End);
+    const int oldEnd = edit.position();
+    edit.insertText(text, format);
+    edit.setPosition(0);
+    edit.setPosition(oldEnd, QTextCursor::KeepAnchor);
+    edit.removeSelectedText();
     // Nothing is laid out before the edit ends; Qt drops a line's shaped
     // glyphs once it is laid out unless told to keep them, and would shape
     // it again to place the caret and again to draw it.
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
-    all.endEditBlock();
-    setTextCursor(QTextCursor(document()));
+    edit.endEditBlock();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
 }

@@ -105,6 +105,16 @@ private slots:
         cursor.clearSelection();
         v->textPage()->setTextCursor(cursor);
         QVERIFY(!form->controls().copy->isEnabled());
+        // The next page replaces the selected text: nothing is selected.
+        cursor.setPosition(0);
+        cursor.setPosition(6, QTextCursor::KeepAnchor);
+        v->textPage()->setTextCursor(cursor);
+        QVERIFY(form->controls().copy->isEnabled());
+        QTest::keyClick(v->textPage(), Qt::Key_PageDown);
+        QCOMPARE(v->reader()->blockIndex(), 1);
+        QVERIFY(!v->textPage()->textCursor().hasSelection());
+        QVERIFY(!form->controls().copy->isEnabled());
+        QVERIFY(!form->controls().copyButton->isEnabled());
         QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier); // back to hex
         QVERIFY(!v->textPage());
         QVERIFY(!form->controls().copy->isEnabled());
