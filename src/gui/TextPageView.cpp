@@ -37,12 +37,12 @@ QString blockText(const unsigned char *data, int count, TextEncoding encoding)
 
 namespace {
 
-// True when every character is one that the page's font draws the same
-// without text shaping: Latin, Greek and Cyrillic letters without combining
-// marks, common punctuation and currency signs, the replacement mark, tabs
-// and line ends. Shaping
-// is most of the cost of laying a block out, and only does something for
-// other scripts, combining marks, joiners and control characters.
+// True when the page's font draws c the same without text shaping: Latin,
+// Greek and Cyrillic letters (not combining marks), common punctuation and
+// currency signs, the replacement mark, tabs and line ends. Shaping is most
+// of the cost of laying a block out, and only does something for other
+// scripts, combining marks, joiners and control characters. The text page's
+// look test has a row for each range.
 bool drawsSameUnshaped(char16_t c)
 {
     return (c >= 0x20 && c <= 0x7e) || c == u'\n' || c == u'\t'
