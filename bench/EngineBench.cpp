@@ -222,9 +222,10 @@ std::string measureEngine(const QByteArray &searchFile, const QByteArray &needle
     // Cold: the file evicted before each read, by Pagra's scan and by cat,
     // each first in every other round: the disk below may keep what was just
     // read in a cache of its own.
+    // Cold reads vary more than cached ones: at least five of each.
     std::vector<double> coldScan, coldCat;
     double stillCached = 0;
-    for (int r = 0; r < std::max(2, runs / 2 * 2); ++r) {
+    for (int r = 0; r < 2 * std::max(5, runs); ++r) {
         for (int k = 0; k < 2; ++k) {
             stillCached = std::max(stillCached, bench::evictFromCache(searchFile));
             if ((k == 0) == (r % 2 == 0))

@@ -161,9 +161,10 @@ std::string measureWindowSearch(MainWindow *form, const QByteArray &path, const 
     // Cold: the file pushed out of the page cache before Find and before cat,
     // each first in every other round: the disk below may keep what was just
     // read in a cache of its own.
+    // Cold reads vary more than cached ones: at least five of each.
     std::vector<double> coldFind, coldCat;
     bool evicted = true;
-    for (int r = 0; r < std::max(2, runs / 2 * 2) && evicted; ++r) {
+    for (int r = 0; r < 2 * std::max(5, runs) && evicted; ++r) {
         for (int k = 0; k < 2 && evicted; ++k) {
             if ((k == 0) == (r % 2 == 0)) {
                 const std::optional<FindTimes> t = findThrough(child, path, needle, true);
