@@ -28,6 +28,9 @@ void timePaging(ViewerWindow *child, QWidget *page, int presses, std::vector<dou
         const int before = watcher->paints.value(page);
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : child->window();
         const auto t0 = Clock::now();
+        // Two pages that read alike (runs of zeros in a program, say) leave
+        // nothing to paint; any other page is painted whole anyway.
+        page->update();
         QTest::keyClick(target, Qt::Key_PageDown);
         waitForPaint(page, before);
         if (r >= 0)
