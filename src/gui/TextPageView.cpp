@@ -21,21 +21,14 @@ QString blockText(const unsigned char *data)
     return s;
 }
 
+namespace {
+
+// A decoded block's text as a string, every code unit as it is: a leading
+// U+FEFF is a character of the block, not a byte order mark to drop.
 QString toQString(const BlockText &text)
 {
-    // Every code unit as it is: a leading U+FEFF is a character of the
-    // block, not a byte order mark to drop.
     return QString(reinterpret_cast<const QChar *>(text.text.data()), static_cast<qsizetype>(text.text.size()));
 }
-
-QString blockText(const unsigned char *data, int count, TextEncoding encoding)
-{
-    if (!data || count <= 0)
-        return {};
-    return toQString(decodeBlock(data, static_cast<std::size_t>(count), encoding));
-}
-
-namespace {
 
 // True when the page's font draws c the same without text shaping: Latin,
 // Greek and Cyrillic letters (not combining marks), common punctuation and

@@ -48,7 +48,3 @@ private:
 // Turns a block's bytes (up to the first zero) into the memo's text: each
 // byte one character (Latin-1), CR LF and LF end lines.
 QString blockText(const unsigned char *data);
-// The count bytes as the memo shows them in the encoding.
-QString blockText(const unsigned char *data, int count, TextEncoding encoding);
-// A decoded block's text as a string, every code unit as it is.
-QString toQString(const BlockText &text);

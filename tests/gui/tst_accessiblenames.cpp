@@ -18,7 +18,32 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+#include <utility>
+
 using testsupport::Files;
+
+namespace {
+
+// What the edit box of the dialog that open shows gives as its name, and
+// whether its prompt labels it; the dialog is then cancelled.
+template <class Dialog>
+std::pair<QString, bool> editNameAndLabel(const std::function<void()> &open)
+{
+    QString name;
+    bool labelled = false;
+    testsupport::onNextModal([&](QWidget *dialog) {
+        auto *d = qobject_cast<Dialog *>(dialog);
+        name = iface(d->edit())->text(QAccessible::Name);
+        for (const auto &rel : iface(d->edit())->relations(QAccessible::Label))
+            labelled = labelled || rel.first->object() == d->label();
+        d->cancelButton()->click();
+    });
+    open();
+    return {name, labelled};
+}
+
+} // namespace
 
 class TestAccessibleNames : public QObject {
     Q_OBJECT
@@ -123,29 +148,11 @@ private slots:
     void dialogEdits()
     {
         form->openFile(patternFile(1000));
-        QString goToName;
-        bool goToLabelled = false;
-        testsupport::onNextModal([&](QWidget *dialog) {
-            auto *d = qobject_cast<GoToDialog *>(dialog);
-            goToName = iface(d->edit())->text(QAccessible::Name);
-            for (const auto &rel : iface(d->edit())->relations(QAccessible::Label))
-                goToLabelled = goToLabelled || rel.first->object() == d->label();
-            d->cancelButton()->click();
-        });
-        form->goToPosition();
+        const auto [goToName, goToLabelled] = editNameAndLabel<GoToDialog>([this] { form->goToPosition(); });
         QCOMPARE(goToName, QStringLiteral("Please insert position to jump to:"));
         QVERIFY(goToLabelled);
 
-        QString findName;
-        bool findLabelled = false;
-        testsupport::onNextModal([&](QWidget *dialog) {
-            auto *d = qobject_cast<SearchDialog *>(dialog);
-            findName = iface(d->edit())->text(QAccessible::Name);
-            for (const auto &rel : iface(d->edit())->relations(QAccessible::Label))
-                findLabelled = findLabelled || rel.first->object() == d->label();
-            d->cancelButton()->click();
-        });
-        form->find();
+        const auto [findName, findLabelled] = editNameAndLabel<SearchDialog>([this] { form->find(); });
         QCOMPARE(findName, QStringLiteral("Please enter string to look for:"));
         QVERIFY(findLabelled);
     }
