@@ -23,7 +23,9 @@ pagra_install() {
         [ ${#missing[@]} -eq 0 ] && return 0
         missing=()
     fi
-    installed=" $(dpkg-query -W -f='${Status} ${Package}\n' "$@" 2>/dev/null \
+    # dpkg-query exits 1 when any package named is unknown or not installed;
+    # what it printed of the others is still right.
+    installed=" $({ dpkg-query -W -f='${Status} ${Package}\n' "$@" 2>/dev/null || true; } \
         | sed -n 's/^install ok installed //p' | tr '\n' ' ')"
     for p in "$@"; do
         [[ $installed == *" $p "* ]] || missing+=("$p")
@@ -36,8 +38,14 @@ pagra_install() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "pagra: installing ${missing[*]}" >&2
-    "${sudo[@]}" apt-get update -qq >&2
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+    if ! "${sudo[@]}" apt-get update -qq >&2; then
+        echo "pagra: apt-get update failed; cannot install ${missing[*]}" >&2
+        return 1
+    fi
+    if ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2; then
+        echo "pagra: apt-get install failed; install ${missing[*]} and try again" >&2
+        return 1
+    fi
 }
 
 # Lets fontconfig give Liberation Mono and Liberation Sans, which keep the
