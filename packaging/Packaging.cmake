@@ -6,14 +6,27 @@
 include(GNUInstallDirs)
 
 # The desktop entry, the AppStream metainfo and software centres know Pagra
-# by this id. Set PAGRA_HOMEPAGE to where the project is published: the
-# metainfo's screenshot is expected there.
+# by this id.
 set(PAGRA_APP_ID "io.github.pagra.Pagra" CACHE STRING "Application id of the desktop entry and the metainfo")
-set(PAGRA_HOMEPAGE "https://pagra.github.io" CACHE STRING "Project home page named by the package and the metainfo")
+# Where the project is published, once it is: the package and the metainfo
+# name it, and the metainfo's screenshot is expected there. Until then both
+# leave it out rather than name a page that does not exist.
+set(PAGRA_HOMEPAGE "" CACHE STRING "Project home page named by the package and the metainfo (none when empty)")
 set(PAGRA_MAINTAINER "Pagra developers <pagra@users.noreply.github.com>" CACHE STRING "Maintainer of the Debian package")
 # The day this version was released; change it with the version.
 set(PAGRA_RELEASE_DATE "2026-12-16")
-set(PAGRA_SCREENSHOT_URL "${PAGRA_HOMEPAGE}/screenshots/hex-view.png")
+if(PAGRA_HOMEPAGE)
+  set(PAGRA_METAINFO_LINKS "  <url type=\"homepage\">${PAGRA_HOMEPAGE}</url>
+  <screenshots>
+    <screenshot type=\"default\">
+      <caption>A file shown as a hex dump</caption>
+      <image>${PAGRA_HOMEPAGE}/screenshots/hex-view.png</image>
+    </screenshot>
+  </screenshots>
+")
+else()
+  set(PAGRA_METAINFO_LINKS "")
+endif()
 
 set(pagra_generated ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 set(PAGRA_MAN_DATE ${PAGRA_RELEASE_DATE})
@@ -61,7 +74,9 @@ or as text; you page through it, jump to the block that holds a byte
 position, and search forward for a byte string. Pagra only reads files.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PAGRA_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PAGRA_HOMEPAGE}")
+if(PAGRA_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PAGRA_HOMEPAGE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -78,6 +93,7 @@ if(PAGRA_TESTS)
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/manual_check.sh $<TARGET_FILE:pagra> ${pagra_generated}/pagra.1)
   add_test(NAME package_check
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package_check.sh
-                   ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${PAGRA_APP_ID})
+                   ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${PAGRA_APP_ID}
+                   "${PAGRA_HOMEPAGE}")
   set_tests_properties(manual_check package_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()

@@ -4,7 +4,10 @@
 # validates its desktop entry, metainfo and manual page, runs lintian, and
 # removes it again: nothing of it may stay behind.
 #
-#   package_check.sh CPACK BUILD_DIR VERSION APP_ID
+#   package_check.sh CPACK BUILD_DIR VERSION APP_ID [HOMEPAGE]
+#
+# HOMEPAGE is the page the build was configured to name, or empty: the
+# package and the metainfo must then name none.
 #
 # The scratch root keeps the machine as it is and lets the check run beside
 # other tests; the dependencies are checked against the machine's packages,
@@ -12,14 +15,15 @@
 # Exit status 77: not root, or dpkg is missing.
 set -uo pipefail
 
-if [ $# -ne 4 ]; then
-    echo "usage: $0 CPACK BUILD_DIR VERSION APP_ID" >&2
+if [ $# -lt 4 ] || [ $# -gt 5 ]; then
+    echo "usage: $0 CPACK BUILD_DIR VERSION APP_ID [HOMEPAGE]" >&2
     exit 2
 fi
 cpack=$1
 build=$2
 version=$3
 id=$4
+homepage=${5:-}
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "package_check: skipped: dpkg installs as root only, and this runs as $(id -un)"
@@ -148,6 +152,14 @@ if command -v appstreamcli >/dev/null; then
         || fault "the metainfo does not name the desktop entry $id.desktop"
 else
     step "appstreamcli is not installed: the metainfo is not validated"
+fi
+# A home page is named only where one was configured, and then the same one.
+named=$(dpkg-deb -f "$deb" Homepage)
+[ "$named" = "$homepage" ] || fault "the package names the home page \"$named\", not \"$homepage\""
+named=$(sed -n 's:.*<url type="homepage">\(.*\)</url>.*:\1:p' "$root/usr/share/metainfo/$id.metainfo.xml")
+[ "$named" = "$homepage" ] || fault "the metainfo names the home page \"$named\", not \"$homepage\""
+if [ -z "$homepage" ] && grep -q '<screenshot' "$root/usr/share/metainfo/$id.metainfo.xml"; then
+    fault "the metainfo names a screenshot though no home page holds one"
 fi
 if command -v man >/dev/null; then
     # As `man pagra` finds it once installed.
