@@ -97,6 +97,7 @@ const unsigned char *BlockReader::goToBlock(int64_t n)
 
 const unsigned char *BlockReader::readAt(int64_t offset)
 {
+    m_readError = 0;
     if (!m_stream || !m_buffer) {
         m_bytesRead = 0;
         return nullptr;
@@ -109,7 +110,12 @@ const unsigned char *BlockReader::readAt(int64_t offset)
         m_walkPos = m_walk && sought ? offset : -1;
     }
     std::clearerr(from); // a failed read must not stick to the next one
+    errno = 0;
     const size_t got = std::fread(m_buffer.get(), 1, static_cast<size_t>(m_blockSize), from);
+    if (std::ferror(from)) {
+        m_readError = errno != 0 ? errno : EIO;
+        m_readErrorOffset = offset + static_cast<int64_t>(got);
+    }
     m_bytesRead = static_cast<int32_t>(got);
     m_buffer[got] = 0;
     // A whole block leaves neither end of file nor an error behind; after a

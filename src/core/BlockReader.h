@@ -37,6 +37,12 @@ public:
     int32_t bytesRead() const { return m_bytesRead; }
     const unsigned char *data() const { return m_buffer.get(); }
 
+    // Whether the last read of a block failed: the errno value (0: it did
+    // not), and the offset of the first byte it could not read. The bytes
+    // before that offset are in the block; the next read tries again.
+    int readError() const { return m_readError; }
+    int64_t readErrorOffset() const { return m_readErrorOffset; }
+
     // Last valid block number; the last block is empty when the size is a
     // multiple of the block size.
     int64_t lastBlock() const { return m_fileSize / m_blockSize; }
@@ -74,6 +80,8 @@ private:
     int64_t m_fileSize = 0;
     int64_t m_blockIndex = 0;
     int32_t m_bytesRead = 0;
+    int m_readError = 0;
+    int64_t m_readErrorOffset = 0;
     std::unique_ptr<unsigned char[]> m_buffer; // 2 * blockSize bytes, or none
     std::FILE *m_stream = nullptr;
     std::FILE *m_walk = nullptr; // the walk's buffered stream, while one runs

@@ -67,8 +67,9 @@ void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
     m_finder.reset(m_pos);
     m_segments.clear();
     m_done = false;
+    m_error = 0;
     if (m_fd < 0) {
-        finish(Status::ReadError, m_pos);
+        fail(EBADF, m_pos);
         return;
     }
     if (end < 0) {
@@ -89,7 +90,7 @@ void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
             }
         }
         if (!m_buffer) {
-            finish(Status::ReadError, m_pos);
+            fail(ENOMEM, m_pos);
             return;
         }
     }
@@ -105,6 +106,12 @@ FileScan::Step FileScan::finish(Status status, int64_t offset)
     m_done = true;
     m_result = Step {status, offset};
     return m_result;
+}
+
+FileScan::Step FileScan::fail(int error, int64_t offset)
+{
+    m_error = error;
+    return finish(Status::ReadError, offset);
 }
 
 // Plans the reads from m_pos: a hole that begins there is read only at its
@@ -191,7 +198,7 @@ FileScan::Step FileScan::step(int64_t budget)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return finish(Status::ReadError, m_pos);
+            return fail(errno, m_pos);
         }
         if (got == 0)
             return finish(Status::End, m_pos); // the file is shorter now

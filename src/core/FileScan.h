@@ -61,6 +61,9 @@ public:
     // Reached, every later step returns the same.
     Step step(int64_t budget);
 
+    // Why the scan ended in ReadError: an errno value (0 otherwise).
+    [[nodiscard]] int error() const { return m_error; }
+
     // Where the search stands: every byte before it has been searched.
     [[nodiscard]] int64_t reached() const { return m_pos; }
 
@@ -73,6 +76,7 @@ private:
     };
     void plan();
     Step finish(Status status, int64_t offset);
+    Step fail(int error, int64_t offset);
 
     int m_fd = -1;
     bool m_owned = false;
@@ -85,4 +89,5 @@ private:
     std::vector<Segment> m_segments; // what is left to read before the next look for holes, in order
     bool m_done = true;
     Step m_result;
+    int m_error = 0;
 };

@@ -42,6 +42,13 @@ public:
     // technology.
     void setPageOffset(qint64 offset) { m_pageOffset = offset; }
     qint64 pageOffset() const { return m_pageOffset; }
+    // A word about the page that assistive technology says instead of its
+    // offset (a read that failed); empty: the offset again.
+    void setPageNote(const QString &note)
+    {
+        if (note != accessibleName()) // each setting is reported, changed or not
+            setAccessibleName(note);
+    }
     // True while a report of the page to assistive technology is due.
     bool isReportDue() const { return m_announcePending; }
 

@@ -145,6 +145,7 @@ void MainWindow::goToPosition()
     if (!v)
         return;
     QPointer<ViewerWindow> viewer(v);
+    v->refreshFileSize(); // a position the file has grown to since is in reach
     const int64_t limit = v->reader() ? v->reader()->fileSize() : 0;
     GoToDialog dialog(m_desktop, this, limit);
     const int64_t position = dialog.ask();

@@ -99,8 +99,17 @@ void TextPageView::flush()
     applyHighlight();
     if (m_shownOffset != m_pendingOffset) {
         m_shownOffset = m_pendingOffset;
-        setAccessibleName(pageAccessibleName(m_shownOffset));
+        if (m_note.isEmpty())
+            setAccessibleName(pageAccessibleName(m_shownOffset));
     }
+}
+
+void TextPageView::setPageNote(const QString &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    setAccessibleName(note.isEmpty() ? pageAccessibleName(m_shownOffset) : note);
 }
 
 void TextPageView::replaceText(const QString &text, bool unshaped)

@@ -25,6 +25,9 @@ public:
     // The offset of the block shown next, which names the memo to assistive
     // technology once it shows that block.
     void setPageOffset(qint64 offset) { m_pendingOffset = offset; }
+    // A word about the page that assistive technology says instead of its
+    // offset (a read that failed); empty: the offset again.
+    void setPageNote(const QString &note);
 
     // What the memo shows once filled.
     QString text();
@@ -43,6 +46,7 @@ private:
     void applyHighlight();
     qint64 m_pendingOffset = 0;
     qint64 m_shownOffset = -1;
+    QString m_note;
 };
 
 // Turns a block's bytes (up to the first zero) into the memo's text: each

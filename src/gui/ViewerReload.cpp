@@ -26,6 +26,7 @@ bool ViewerWindow::takeNewSize()
 void ViewerWindow::rereadBlock(int64_t n)
 {
     const unsigned char *data = m_reader->goToBlock(n);
+    noteReadResult();
     showBlock(data, m_reader->bytesRead());
     afterMove();
 }

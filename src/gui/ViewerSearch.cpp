@@ -5,6 +5,7 @@
 
 #include "Desktop.h"
 #include "FileScan.h"
+#include "ReadFailure.h"
 
 #include <QPointer>
 
@@ -73,6 +74,9 @@ std::optional<QString> ViewerWindow::walk(const SearchPattern &pattern)
     // The last match is no longer the one to show.
     m_matchBegin = m_matchEnd = -1;
     showMatch();
+    // A log may have grown since the window last looked: the search goes as
+    // far as the file reaches now.
+    takeNewSize();
     const int64_t blockSize = m_reader->blockSize();
     const int64_t fileSize = m_reader->fileSize();
 
@@ -114,7 +118,16 @@ std::optional<QString> ViewerWindow::walk(const SearchPattern &pattern)
         }
         lastTurn = std::chrono::steady_clock::now();
     }
+    const int error = m_scan->error();
     m_scan.reset();
+
+    // A read that failed ends the search on the block where it failed.
+    if (step.status == FileScan::Status::ReadError) {
+        const int64_t block = std::min(step.offset / blockSize, m_reader->lastBlock());
+        if (block != m_reader->blockIndex())
+            goToBlock(block);
+        return QString::fromStdString(readFailureMessage(step.offset, error));
+    }
 
     // The window ends on the block of the match's first byte, the match
     // highlighted, or on the last block.

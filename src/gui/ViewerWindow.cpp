@@ -6,6 +6,7 @@
 #include "HexPageView.h"
 #include "TextPageView.h"
 #include "Platform.h"
+#include "ReadFailure.h"
 #include "WheelPaging.h"
 
 #include <QCloseEvent>
@@ -161,7 +162,23 @@ void ViewerWindow::showBlock(const unsigned char *data, int count)
         showText(data, count);
     else
         showHex(data, count);
+    if (m_hexPage)
+        m_hexPage->setPageNote(m_readFailure);
+    if (m_textPage)
+        m_textPage->setPageNote(m_readFailure);
     showMatch();
+}
+
+// After a block was read: a read that failed is said in the hint panel and,
+// once the block is shown, to assistive technology; once a read succeeds
+// again, both are taken back.
+void ViewerWindow::noteReadResult()
+{
+    const int error = m_reader->readError();
+    if (error == 0 && m_readFailure.isEmpty())
+        return;
+    m_readFailure = error != 0 ? QString::fromStdString(readFailureMessage(m_reader->readErrorOffset(), error)) : QString();
+    emit notice(m_readFailure);
 }
 
 void ViewerWindow::showMatch()
@@ -224,6 +241,7 @@ const unsigned char *ViewerWindow::pageDown()
     if (m_reader->blockIndex() >= m_reader->lastBlock())
         return nullptr;
     const unsigned char *data = m_reader->nextBlock();
+    noteReadResult();
     showBlock(data, m_reader->bytesRead());
     afterMove();
     return data;
@@ -235,6 +253,7 @@ const unsigned char *ViewerWindow::pageUp()
     if (!m_reader || m_reader->blockIndex() < 1)
         return nullptr;
     const unsigned char *data = m_reader->previousBlock();
+    noteReadResult();
     showBlock(data, m_reader->bytesRead());
     afterMove();
     return data;
@@ -248,6 +267,7 @@ const unsigned char *ViewerWindow::goToBlock(int64_t n)
     if (!m_reader || n < 0 || n > m_reader->lastBlock())
         return nullptr;
     const unsigned char *data = m_reader->goToBlock(n);
+    noteReadResult();
     showBlock(data, m_reader->bytesRead());
     afterMove();
     return data;

@@ -71,6 +71,9 @@ public:
     const unsigned char *goToBlock(int64_t n);
     const unsigned char *goToPosition(int64_t position);
 
+    // Takes the file's size anew (a search or a jump goes as far as the file
+    // reaches now); fileSizeChanged() tells when it changed.
+    void refreshFileSize() { takeNewSize(); }
     // Reads the file's size and the current block anew; when the file shrank
     // below the current block, the window moves to the new last block.
     void reload();
@@ -115,7 +118,8 @@ signals:
     void fileSizeChanged();
     // Following the end was turned on or off.
     void followingEndChanged(bool on);
-    // Something the user should know, for the hint panel.
+    // Something the user should know, for the hint panel; empty once what
+    // was said no longer holds (a read that failed and then succeeded).
     void notice(const QString &text);
     // A search started or ended in this window.
     void searchStateChanged();
@@ -142,6 +146,7 @@ protected:
 private:
     void init();
     void showBlock(const unsigned char *data, int count);
+    void noteReadResult();
     void showHex(const unsigned char *data, int count);
     void prepareHexPage();
     void showText(const unsigned char *data, int count);
@@ -169,6 +174,7 @@ private:
     WheelPaging *m_wheel = nullptr;
     QLabel *m_failureNote = nullptr;
     QString m_openFailure;
+    QString m_readFailure; // why the block shown could not be read whole, or empty
     QTimer *m_followTimer = nullptr; // runs while the window follows the end
     bool m_closing = false;
     int m_searchDepth = 0;

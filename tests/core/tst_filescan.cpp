@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -256,6 +257,7 @@ private slots:
             const FileScan::Step s = scan.step(MiB);
             QCOMPARE(s.status, FileScan::Status::ReadError);
             QCOMPARE(s.offset, int64_t(0));
+            QCOMPARE(scan.error(), EISDIR); // what the read said, for the message
         }
         QVERIFY(::fcntl(fd, F_GETFD) >= 0); // a borrowed descriptor stays open
         ::close(fd);
