@@ -140,6 +140,56 @@ private slots:
         }
     }
 
+    void grownFileReached_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Find") << int(Qt::Key_F) << int(Qt::ControlModifier);
+        QTest::newRow("Find again") << int(Qt::Key_F3) << int(Qt::NoModifier);
+        QTest::newRow("Go to") << int(Qt::Key_G) << int(Qt::ControlModifier);
+    }
+
+    // A log of 1000 bytes gets 100,000 more and a word while its window is
+    // open: Find, Find Again and Go to reach the word without a Reload, and
+    // the size panel shows the size they went by.
+    void grownFileReached()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const QByteArray name = files.pattern("grows", 1000);
+        ViewerWindow *w = testsupport::openAndActivate(form, name);
+        QVERIFY(setSize(name, 101000));
+        QFile log(QFile::decodeName(name));
+        QVERIFY(log.open(QIODevice::Append));
+        QCOMPARE(log.write("needle"), qint64(6));
+        log.close();
+
+        if (key == Qt::Key_F) {
+            testsupport::onNextModal([](QWidget *dialog) {
+                auto *edit = dialog->findChild<QLineEdit *>();
+                QVERIFY(edit);
+                edit->setText(QStringLiteral("needle"));
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+        } else if (key == Qt::Key_G) {
+            testsupport::onNextModal([](QWidget *dialog) {
+                auto *edit = dialog->findChild<QLineEdit *>();
+                QVERIFY(edit);
+                edit->setText(QStringLiteral("101003"));
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+        }
+        form->setLastSearchText("needle");
+        testsupport::MessageCatcher catcher;
+        testsupport::press(form, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!w->isSearching());
+        if (key != Qt::Key_G)
+            QCOMPARE(catcher.messages(), QStringList {QStringLiteral("Found at: 101000")});
+        QCOMPARE(w->blockOffset(), 101000 / Block * Block);
+        QCOMPARE(form->panelText(3), QStringLiteral("101006"));
+        QCOMPARE(form->panelText(2), QString::number(101000 / Block * Block));
+    }
+
     void userMovesStopFollowing_data()
     {
         QTest::addColumn<int>("key");
