@@ -4,11 +4,12 @@
 Starts Pagra on two files it writes, under an X server, a session bus and
 an accessibility bus of its own, and reads through AT-SPI what a listener
 hears: the window title, the viewer windows' captions, the entries of the
-file list and the tabs, the four status panels and the lines of the hex
-page, checked against the files' bytes, and asks the pages for the extents
-of ranges reaching far outside their text. Then it works Pagra as a listener
-does, with keys sent through AT-SPI: Page Down, Ctrl+T to the text view,
-Ctrl+F with a search text and Enter, and reads the result's message box.
+file list and the tabs, the five status panels and the lines of the hex
+page, checked against the files' bytes, chooses an encoding with a click on
+its panel, and asks the pages for the extents of ranges reaching far outside
+their text. Then it works Pagra as a listener does, with keys sent through
+AT-SPI: Page Down, Ctrl+T to the text view, Ctrl+F with a search text and
+Enter, and reads the result's message box.
 
     atspi_check.py PAGRA [--tree]
 
@@ -17,6 +18,7 @@ X server, the buses or Python's AT-SPI bindings are not installed.
 """
 
 
+import locale
 import os
 import shutil
 import sys
@@ -144,6 +146,7 @@ def run(pagra, tree):
         round_trip = (time.perf_counter() - t0) / 100 * 1000
 
         check_static(r, frame, names, contents)
+        check_encoding_menu(r, app, frame, names)
         check_range_extents(r, frame)
         check_paging(r, frame, names, contents)
         check_find(r, app, frame, contents)
@@ -167,6 +170,14 @@ def run(pagra, tree):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def locale_encoding():
+    """The encoding new windows start with: UTF-8 where the locale's codeset
+    is UTF-8, in any spelling, else Latin-1. Pagra runs in this environment."""
+    locale.setlocale(locale.LC_CTYPE, "")
+    codeset = locale.nl_langinfo(locale.CODESET).lower().replace("-", "").replace("_", "")
+    return "UTF-8" if codeset == "utf8" else "Latin-1"
+
+
 def viewer_of(r, page):
     """The viewer window a page lies in: the nearest ancestor with a caption."""
     node = page.get_parent()
@@ -180,18 +191,13 @@ def check_static(r, frame, names, contents):
     Atspi = r.Atspi
     r.equal(frame.get_name(), "Pagra", "the main window's title")
 
-    # The viewer windows, named by their captions; each holds its hex page.
+    # The viewer windows, named by their captions, the files' names alone;
+    # each holds its hex page.
     pages = r.find_all(frame, Atspi.Role.TEXT, lambda n: n.startswith("Offset "))
-    # A caption is the file's name after the encoding the window reads it in.
-    def file_of(caption):
-        encoding, _, name = caption.partition("] ")
-        r.check(encoding in ("[UTF-8", "[Latin-1", "[UTF-16LE", "[UTF-16BE"),
-                f"the caption {caption!r} names its encoding first")
-        return name
-    captions = sorted(file_of(viewer_of(r, p).get_name()) for p in pages)
+    captions = sorted(viewer_of(r, p).get_name() for p in pages)
     r.equal(captions, sorted(names), "the viewer windows' captions")
     for page in pages:
-        name = file_of(viewer_of(r, page).get_name())
+        name = viewer_of(r, page).get_name()
         data = contents[names.index(name)]
         r.equal(page.get_name(), "Offset 0", f"the name of {name}'s page")
         r.equal(r.text(page), "\n".join(hex_lines(data[:BLOCK])), f"the hex page of {name}")
@@ -221,16 +227,52 @@ def check_static(r, frame, names, contents):
     active = names[-1]
     panels = {n.get_name().split(":")[0]: n.get_name()
               for n in r.find_all(frame, Atspi.Role.LABEL,
-                                  lambda s: s.split(":")[0] in ("Hint", "File name", "Block offset", "File size"))}
-    r.equal(sorted(panels), ["Block offset", "File name", "File size", "Hint"], "the four status panels")
+                                  lambda s: s.split(":")[0] in ("Hint", "File name", "Block offset", "File size",
+                                                                "Encoding"))}
+    r.equal(sorted(panels), ["Block offset", "Encoding", "File name", "File size", "Hint"], "the five status panels")
     r.equal(panels["File name"], "File name: " + active, "the file name panel")
     r.equal(panels["Block offset"], "Block offset: 0", "the block offset panel")
     r.equal(panels["File size"], f"File size: {len(contents[-1])}", "the file size panel")
+    r.equal(panels["Encoding"], "Encoding: " + locale_encoding(), "the encoding panel")
 
     # Tool buttons by what they do.
     buttons = {n.get_name() for n in r.find_all(frame, Atspi.Role.PUSH_BUTTON)}
     for want in ("Open", "Page Up", "Page Down", "Find ...", "Go to ...", "hex/text view"):
         r.check(want in buttons, f"a button named {want!r} among {sorted(buttons)}")
+
+
+ENCODINGS = ["UTF-8", "Latin-1", "UTF-16LE", "UTF-16BE"]
+
+
+def check_encoding_menu(r, app, frame, names):
+    """A click on the encoding panel pops up the encodings over it; the one
+    chosen is the active window's, and the captions stay the files' names."""
+    Atspi = r.Atspi
+    panel = r.find_all(frame, Atspi.Role.LABEL, lambda n: n.split(":")[0] == "Encoding")[0]
+    start = panel.get_name().partition(": ")[2]
+    choice = next(e for e in ENCODINGS if e != start)
+    r.click(panel)
+
+    def items():
+        found = [n for n in r.find_all(app, None, lambda n: n in ENCODINGS, showing=True)
+                 if n.get_role() in (Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM, Atspi.Role.RADIO_MENU_ITEM)]
+        return found if len(found) == len(ENCODINGS) else None
+
+    shown = r.poll(items, 10, "the encodings popped up by a click on the encoding panel")
+    r.equal([n.get_name() for n in shown], ENCODINGS, "the encodings offered")
+    ticked = [n.get_name() for n in shown if n.get_state_set().contains(Atspi.StateType.CHECKED)]
+    r.equal(ticked, [start], "the encoding ticked")
+    item = next(n for n in shown if n.get_name() == choice)
+    at = panel.get_extents(Atspi.CoordType.SCREEN)
+    got = item.get_extents(Atspi.CoordType.SCREEN)
+    r.check(got.y + got.height <= at.y, f"the item {choice} {rect_text(got)} above the panel {rect_text(at)}")
+    r.click(item)
+    r.poll(lambda: panel.get_name() == "Encoding: " + choice, 10, f"the encoding panel to say {choice}")
+    r.check(True, "the encoding chosen in the panel's menu")
+    r.poll(lambda: not items(), 10, "the encodings' menu to close")
+    pages = r.find_all(frame, Atspi.Role.TEXT, lambda n: n.startswith("Offset "))
+    r.equal(sorted(viewer_of(r, p).get_name() for p in pages), sorted(names), "the captions after the choice")
+    r.focus_main()
 
 
 INT_MAX = 2 ** 31 - 1

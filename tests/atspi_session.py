@@ -1,6 +1,6 @@
 """What the AT-SPI check stands on: an X server, a session bus and an
 accessibility bus of its own with Pagra on them, and a reader that walks
-and reads the accessible tree and sends keys as a listener does."""
+and reads the accessible tree and sends keys and clicks as a person does."""
 
 import os
 import select
@@ -219,6 +219,11 @@ class Reader:
 
     def type_text(self, text):
         self.Atspi.generate_keyboard_event(0, text, self.Atspi.KeySynthType.STRING)
+
+    def click(self, node):
+        """Clicks the middle of node with the first mouse button."""
+        box = node.get_extents(self.Atspi.CoordType.SCREEN)
+        self.Atspi.generate_mouse_event(box.x + box.width // 2, box.y + box.height // 2, "b1c")
 
 
 def dump(reader, root, out=sys.stdout):

@@ -4,10 +4,10 @@
 # third and a fourth with Ctrl+O as a person does, and after each finds the
 # newest viewer window whole, inside the main window's window area and on
 # top of the others; checks that the 5 GiB file's size and the offset of its
-# last block show whole in the status bar at the size Pagra chooses, and
-# that the yellow tab names stand out from their background (contrast ratio
-# at least 4.5:1) in the screenshot's pixels. The screenshots stay in
-# ARTIFACTS.
+# last block show whole in the status bar at the size Pagra chooses, with the
+# encoding after them at the bar's right end, and that the yellow tab names
+# stand out from their background (contrast ratio at least 4.5:1) in the
+# screenshot's pixels. The screenshots stay in ARTIFACTS.
 #
 #   x11_windows.sh PAGRA PAGRA_SHOT ARTIFACTS [--openbox]
 #
@@ -158,7 +158,8 @@ awk -v r="$least" 'BEGIN { exit !(r >= 4.5) }' || { cat "$work/contrast" >&2; fa
 
 # Go to the end of the 5 GiB file: the offset of its last block and its size
 # are both ten digits; the two numbers' ink must be alike wide (digits have
-# one advance), so neither is cut.
+# one advance), so neither is cut. The encoding's name follows them, at the
+# right end of the bar, before the size grip.
 xdotool windowactivate "$main" 2>/dev/null || xdotool windowfocus "$main" 2>/dev/null
 poll 10 focused "$main" || fail "the main window did not take the keyboard focus back"
 xdotool key ctrl+g
@@ -176,13 +177,18 @@ runs_alike() {
     screenshot || return 1
     read -r gx gy gw gh <<<"$(geometry)"
     "$shot" ink "$work/now.png" "$gx" $((gy + gh - 20)) "$gw" 18 >"$work/ink" || return 1
+    # The last three runs: the offset, the size and the encoding's name.
     local -a r
-    mapfile -t r < <(grep '^run ' "$work/ink" | tail -n 2 | awk '{ print $3 - $2 + 1 }')
-    [ ${#r[@]} -eq 2 ] && [ "${r[0]}" -ge 50 ] && [ $((r[0] - r[1])) -le 3 ] && [ $((r[1] - r[0])) -le 3 ]
+    mapfile -t r < <(grep '^run ' "$work/ink" | tail -n 3 | awk '{ print $3 - $2 + 1, $3 }')
+    [ ${#r[@]} -eq 3 ] || return 1
+    numbers="${r[0]%% *} ${r[1]%% *}"
+    encoding_gap=$((gx + gw - ${r[2]##* }))
+    [ "${r[0]%% *}" -ge 50 ] && [ $((${r[0]%% *} - ${r[1]%% *})) -le 3 ] && [ $((${r[1]%% *} - ${r[0]%% *})) -le 3 ] \
+        && [ "$encoding_gap" -le 48 ]
 }
-poll 15 runs_alike || { cat "$work/ink" >&2; fail "offset 5368708992 and size 5368709120 do not both show whole"; }
+poll 15 runs_alike || { cat "$work/ink" >&2; fail "offset 5368708992 and size 5368709120 do not both show whole with the encoding after them"; }
 cp "$work/now.png" "$artifacts/pagra-x11-windows$tag-status.png"
-say "status bar: the last two numbers' ink $(grep '^run ' "$work/ink" | tail -n 2 | awk '{ printf "%d ", $3 - $2 + 1 }')px wide"
+say "status bar: the two numbers' ink $numbers px wide; the encoding's ends ${encoding_gap}px short of the window's right edge"
 
 kill -0 "$pagra_pid" 2>/dev/null || fail "pagra has ended"
 say "passed; screenshots in $artifacts"

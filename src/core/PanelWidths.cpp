@@ -19,7 +19,8 @@ std::vector<int> fitPanelWidths(
         used += widths[i];
     }
     widths[n - 1] = static_cast<int>(std::max(0LL, total - used));
-    long long owed = 0;
+    // What the others were given beyond the row is owed as well.
+    long long owed = std::max(0LL, used - total);
     for (size_t i = 0; i < n; ++i) {
         if (widths[i] < leastOf(i)) {
             owed += leastOf(i) - widths[i];

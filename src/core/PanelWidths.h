@@ -9,6 +9,6 @@
 // wanted: the width each panel was given; least: the width each needs for
 // its text (0: may be cut); spareOrder: the panels that give room, in
 // order; total: the row's width. Returns the widths placed left to right;
-// they add up to total unless the least widths alone exceed it.
+// they add up to total unless the panels that give have nothing left.
 [[nodiscard]] std::vector<int> fitPanelWidths(
     const std::vector<int> &wanted, const std::vector<int> &least, const std::vector<int> &spareOrder, int total);

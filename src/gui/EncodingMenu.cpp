@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QWidget>
 
 namespace {
 // Hints as the other commands have them: short|long.
@@ -67,4 +68,13 @@ void EncodingMenu::show(bool has, TextEncoding encoding)
         m_actions[i]->setEnabled(has);
         m_actions[i]->setChecked(has && allTextEncodings[i] == encoding);
     }
+}
+
+void EncodingMenu::popUpOver(QWidget *anchor)
+{
+    if (!m_menu->menuAction()->isEnabled())
+        return;
+    const QSize size = m_menu->sizeHint();
+    const QPoint topRight = anchor->mapToGlobal(QPoint(anchor->width(), 0));
+    m_menu->popup(QPoint(topRight.x() - size.width(), topRight.y() - size.height()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The View menu's "Encoding" submenu: one radio item per encoding, ticked at
-// the active viewer window's.
+// the active viewer window's. The same menu also pops up on its own, from
+// the status bar.
 
 #include "TextEncoding.h"
 
@@ -10,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 class EncodingMenu : public QObject {
     Q_OBJECT
@@ -23,6 +25,10 @@ public:
     // Ticks the encoding of the active viewer window; without one
     // (has == false) the items are off.
     void show(bool has, TextEncoding encoding);
+
+    // Opens the menu over anchor, its right edges lined up, without waiting
+    // for a choice; nothing while its items are off.
+    void popUpOver(QWidget *anchor);
 
 signals:
     // An item was chosen.

@@ -21,6 +21,13 @@ void MainWindow::showFileStatus()
         panels->setPanelText(3, QString());
         panels->setPanelText(1, QString());
     }
+    showEncodingStatus();
+}
+
+void MainWindow::showEncodingStatus()
+{
+    const ViewerWindow *v = activeViewer();
+    statusPanels()->setEncodingText(v ? QString::fromLatin1(displayName(v->encoding())) : QString());
 }
 
 void MainWindow::showPositionStatus()

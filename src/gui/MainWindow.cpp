@@ -15,7 +15,9 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -57,6 +59,12 @@ MainWindow::MainWindow(Desktop &desktop, QWidget *parent)
         if (ViewerWindow *v = activeViewer())
             v->setEncoding(encoding);
     });
+    // The status bar's encoding panel offers the same menu.
+    QLabel *encodingPanel = statusPanels()->encodingPanel();
+    encodingPanel->setToolTip(m_encodingMenu->menu()->menuAction()->toolTip());
+    encodingPanel->setStatusTip(m_encodingMenu->menu()->menuAction()->statusTip());
+    connect(statusPanels(), &StatusPanels::encodingPanelClicked, this,
+            [this, encodingPanel] { m_encodingMenu->popUpOver(encodingPanel); });
     connectCommands();
     setAcceptDrops(true);
 
@@ -155,6 +163,7 @@ void MainWindow::connectViewer(ViewerWindow *v)
     connect(v, &ViewerWindow::searchProgress, this, &MainWindow::showSearchProgress);
     connect(v, &ViewerWindow::searchStopped, this, &MainWindow::showSearchStopped);
     connect(v, &ViewerWindow::encodingChanged, this, &MainWindow::updateCommands);
+    connect(v, &ViewerWindow::encodingChanged, this, &MainWindow::showEncodingStatus);
     connect(v, &ViewerWindow::pageShown, this, &MainWindow::growToFit);
     connect(v, &ViewerWindow::textPageCreated, this, [this](QPlainTextEdit *page) {
         connect(page, &QPlainTextEdit::selectionChanged, this, &MainWindow::updateCommands);

@@ -120,6 +120,7 @@ private:
     // The status bar and the bars' widths (MainStatus.cpp).
     void showFileStatus();
     void showPositionStatus();
+    void showEncodingStatus();
     void showStatus();
     void showSearchProgress(int percent);
     void showSearchStopped(qint64 offset);

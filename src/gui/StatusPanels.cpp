@@ -3,18 +3,30 @@
 #include "PanelWidths.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QResizeEvent>
 
 #include <vector>
 
 namespace {
 const char *const panelNames[StatusPanels::Count] = {"Hint", "File name", "Block offset", "File size"};
+const char *const encodingName = "Encoding";
 
 // A listener hears what a panel holds and then its text: "Block offset: 768".
-QString panelAccessibleName(int index, const QString &text)
+QString panelAccessibleName(const char *what, const QString &text)
 {
-    const QString what = QString::fromLatin1(panelNames[index]);
-    return text.isEmpty() ? what : what + QLatin1String(": ") + text;
+    const QString name = QString::fromLatin1(what);
+    return text.isEmpty() ? name : name + QLatin1String(": ") + text;
+}
+
+QLabel *newPanel(QWidget *row, const QString &objectName, const char *what)
+{
+    auto *label = new QLabel(row);
+    label->setObjectName(objectName);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setTextFormat(Qt::PlainText);
+    label->setAccessibleName(panelAccessibleName(what, QString()));
+    return label;
 }
 } // namespace
 
@@ -26,14 +38,11 @@ StatusPanels::StatusPanels(QWidget *parent)
     m_row = new QWidget(this);
     m_row->setObjectName(QStringLiteral("panelRow"));
     m_row->setMinimumSize(0, fontMetrics().height() + 4);
-    for (int i = 0; i < Count; ++i) {
-        auto *label = new QLabel(m_row);
-        label->setObjectName(QStringLiteral("panel%1").arg(i));
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setTextFormat(Qt::PlainText);
-        label->setAccessibleName(panelAccessibleName(i, QString()));
-        m_labels[static_cast<size_t>(i)] = label;
-    }
+    for (int i = 0; i < Count; ++i)
+        m_labels[static_cast<size_t>(i)] = newPanel(m_row, QStringLiteral("panel%1").arg(i), panelNames[i]);
+    m_encoding = newPanel(m_row, QStringLiteral("encodingPanel"), encodingName);
+    m_encoding->setCursor(Qt::PointingHandCursor);
+    m_encoding->installEventFilter(this);
     m_row->installEventFilter(this);
     addWidget(m_row, 1);
 }
@@ -42,6 +51,13 @@ bool StatusPanels::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_row && event->type() == QEvent::Resize)
         placePanels();
+    if (watched == m_encoding && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && m_encoding->rect().contains(mouse->position().toPoint())) {
+            emit encodingPanelClicked();
+            return true;
+        }
+    }
     return QStatusBar::eventFilter(watched, event);
 }
 
@@ -50,7 +66,7 @@ void StatusPanels::setPanelText(int index, const QString &text)
     QLabel *label = m_labels[static_cast<size_t>(index)];
     if (label->text() != text) {
         label->setText(text);
-        label->setAccessibleName(panelAccessibleName(index, text));
+        label->setAccessibleName(panelAccessibleName(panelNames[index], text));
         // A longer number takes room; a shorter one gives back what was taken.
         if (index >= NumberPanel && (m_borrowing || label->sizeHint().width() > label->width()))
             placePanels();
@@ -65,19 +81,33 @@ void StatusPanels::setPanelWidth(int index, int width)
     placePanels();
 }
 
+void StatusPanels::setEncodingText(const QString &text)
+{
+    if (m_encoding->text() == text)
+        return;
+    m_encoding->setText(text);
+    m_encoding->setAccessibleName(panelAccessibleName(encodingName, text));
+    placePanels();
+}
+
 void StatusPanels::placePanels()
 {
-    // The row starts at the bar's left edge; the last panel takes what is
-    // left of the row, however wide panel 3 was set, and ends where the row
-    // ends, its frame in sight. The offset and the size are never cut: they
-    // take the room they need from the hint panel, then the name's.
+    // The encoding panel ends where the row ends, as wide as its text. The
+    // four others fill the row up to it: they start at the bar's left edge;
+    // the last takes what is left, however wide panel 3 was set. The offset
+    // and the size are never cut: they take the room they need from the
+    // hint panel, then the name's.
+    const int h = m_row->height();
+    const int encodingWidth = m_encoding->sizeHint().width();
+    const int room = qMax(0, m_row->width() - encodingWidth);
+    m_encoding->setGeometry(room, 0, encodingWidth, h);
+
     const std::vector<int> wanted(m_widths.begin(), m_widths.end());
     std::vector<int> least(Count, 0);
     for (int i = NumberPanel; i < Count; ++i)
         least[static_cast<size_t>(i)] = m_labels[static_cast<size_t>(i)]->sizeHint().width();
-    const std::vector<int> widths = fitPanelWidths(wanted, least, {0, 1}, m_row->width());
-    m_borrowing = widths != fitPanelWidths(wanted, std::vector<int>(Count, 0), {0, 1}, m_row->width());
-    const int h = m_row->height();
+    const std::vector<int> widths = fitPanelWidths(wanted, least, {0, 1}, room);
+    m_borrowing = widths != fitPanelWidths(wanted, std::vector<int>(Count, 0), {0, 1}, room);
     int x = 0;
     for (int i = 0; i < Count; ++i) {
         const int w = widths[static_cast<size_t>(i)];

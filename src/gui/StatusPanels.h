@@ -1,8 +1,10 @@
 #pragma once
-// The status bar: four panels side by side, the last one reaching the end of
-// the bar. Panel widths are set from outside; the labels have fixed sizes so
-// that changing a text never relays out the bar, except when a number needs
-// more room than its panel has: numbers are never cut.
+// The status bar: four panels side by side, the last one reaching the
+// encoding panel at the end of the bar. Panel widths are set from outside;
+// the labels have fixed sizes so that changing a text never relays out the
+// bar, except when a number needs more room than its panel has: numbers are
+// never cut. The encoding panel is as wide as its text, and a click on it
+// is reported.
 
 #include <QStatusBar>
 
@@ -26,6 +28,14 @@ public:
     int panelWidth(int index) const { return m_widths[static_cast<size_t>(index)]; }
     QLabel *panel(int index) const { return m_labels[static_cast<size_t>(index)]; }
 
+    // The active window's encoding, at the right end; empty without one.
+    void setEncodingText(const QString &text);
+    QLabel *encodingPanel() const { return m_encoding; }
+
+signals:
+    // The encoding panel was clicked.
+    void encodingPanelClicked();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -34,6 +44,7 @@ private:
 
     QWidget *m_row = nullptr;
     std::array<QLabel *, Count> m_labels{};
+    QLabel *m_encoding = nullptr;
     std::array<int, Count> m_widths{{210, 50, 50, 50}};
     // True while a number panel holds room taken from the others.
     bool m_borrowing = false;

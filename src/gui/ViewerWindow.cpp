@@ -134,10 +134,6 @@ void ViewerWindow::showTitle()
     // "[*]" in a title marks unsaved changes in Qt; a file name is shown as it is.
     QString title = platform::DisplayName(m_caption);
     title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-    // A window on a file says how it reads it. Long names are cut at their
-    // end, so the encoding goes first.
-    if (m_reader)
-        title = QLatin1Char('[') + QLatin1String(displayName(m_encoding)) + QLatin1String("] ") + title;
     setWindowTitle(title);
 }
 
@@ -146,7 +142,6 @@ void ViewerWindow::setEncoding(TextEncoding encoding)
     if (encoding == m_encoding)
         return;
     m_encoding = encoding;
-    showTitle();
     if (m_textMode && m_reader)
         showBlock(m_reader->data(), m_reader->bytesRead());
     emit encodingChanged();

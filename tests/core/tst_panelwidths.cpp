@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <numeric>
 #include <vector>
 
 using Widths = std::vector<int>;
@@ -31,10 +32,13 @@ private slots:
         QTest::newRow("the hint panel gives all, then the name")
             << designed << Widths{0, 0, 250, 250} << 574 << Widths{0, 74, 250, 250};
         QTest::newRow("too narrow for the numbers: they stay whole")
-            << designed << Widths{0, 0, 200, 250} << 300 << Widths{0, 51, 200, 250};
+            << designed << Widths{0, 0, 200, 250} << 300 << Widths{0, 0, 200, 250};
         QTest::newRow("wider row: last panel takes the rest")
             << designed << Widths{0, 0, 20, 84} << 1000 << Widths{295, 118, 88, 499};
-        QTest::newRow("no row at all") << designed << Widths{0, 0, 0, 0} << 0 << Widths{295, 118, 88, 0};
+        QTest::newRow("the first three overrun the row: the hint panel gives")
+            << designed << Widths{0, 0, 20, 40} << 497 << Widths{251, 118, 88, 40};
+        QTest::newRow("no row at all: the panels that give are gone")
+            << designed << Widths{0, 0, 0, 0} << 0 << Widths{0, 0, 88, 0};
     }
 
     void fit()
@@ -47,6 +51,10 @@ private slots:
         QCOMPARE(got, placed);
         for (size_t i = 0; i < got.size(); ++i)
             QVERIFY2(got[i] >= least[i], "a panel is narrower than its text");
+        // Past the row's end only once the panels that give have given all.
+        if (std::accumulate(got.begin(), got.end(), 0) > total)
+            for (size_t i : {0, 1})
+                QCOMPARE(got[i], least[i]);
     }
 };
 

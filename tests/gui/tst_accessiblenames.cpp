@@ -8,6 +8,7 @@
 #include "SearchDialog.h"
 #include "StatusPanels.h"
 #include "TestSupport.h"
+#include "ViewerWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -91,8 +92,15 @@ private slots:
     void panelNames()
     {
         auto panelName = [this](int i) { return iface(form->statusPanels()->panel(i))->text(QAccessible::Name); };
+        auto *encoding = form->statusPanels()->findChild<QLabel *>(QStringLiteral("encodingPanel"));
+        QVERIFY(encoding);
+        QCOMPARE(iface(encoding)->text(QAccessible::Name), QStringLiteral("Encoding"));
         const QByteArray name = patternFile(1000);
-        form->openFile(name);
+        ViewerWindow *w = form->openFile(name);
+        QCOMPARE(iface(encoding)->text(QAccessible::Name),
+                 QStringLiteral("Encoding: ") + QLatin1String(displayName(w->encoding())));
+        w->setEncoding(TextEncoding::Utf16LE);
+        QCOMPARE(iface(encoding)->text(QAccessible::Name), QStringLiteral("Encoding: UTF-16LE"));
         QCOMPARE(panelName(1), QStringLiteral("File name: ") + QString::fromLocal8Bit(name));
         QCOMPARE(panelName(2), QStringLiteral("Block offset: 0"));
         QCOMPARE(panelName(3), QStringLiteral("File size: 1000"));
@@ -102,6 +110,19 @@ private slots:
         QCOMPARE(panelName(0), QStringLiteral("Hint"));
         form->statusPanels()->setPanelText(0, QStringLiteral("Next block"));
         QCOMPARE(panelName(0), QStringLiteral("Hint: Next block"));
+    }
+
+    // A viewer window is heard by its caption alone, in whatever encoding
+    // it reads its file.
+    void viewerWindowNames()
+    {
+        const QByteArray name = patternFile(1000);
+        ViewerWindow *w = form->openFile(name);
+        QCOMPARE(iface(w)->text(QAccessible::Name), QString::fromLocal8Bit(name));
+        w->setEncoding(TextEncoding::Utf16BE);
+        QCOMPARE(iface(w)->text(QAccessible::Name), QString::fromLocal8Bit(name));
+        ViewerWindow *empty = form->openFile(files.path("no such file"));
+        QCOMPARE(iface(empty)->text(QAccessible::Name), QStringLiteral("MDI Child"));
     }
 
     // The drop-down list and the tabs name the open files; the list says

@@ -6,8 +6,11 @@
 
 #include "HexFormat.h"
 #include "HexPageView.h"
+#include "Platform.h"
+#include "StatusPanels.h"
 #include "TextPageView.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QTextEdit>
 
@@ -55,8 +58,8 @@ private slots:
     void cleanup() { closeMainWindow(); }
 
     // The text view of a block in each encoding: bytes that do not decode
-    // show one mark each and shift nothing; the window's title names the
-    // encoding.
+    // show one mark each and shift nothing; the status bar names the
+    // encoding, and the window's title stays the file's name.
     void textView_data()
     {
         QTest::addColumn<TextEncoding>("encoding");
@@ -94,7 +97,10 @@ private slots:
             testsupport::press(form, Qt::Key_PageDown);
         QCOMPARE(w->reader()->blockIndex(), qint64(block));
         QCOMPARE(w->textPage()->text(), text);
-        QVERIFY(w->windowTitle().startsWith(QLatin1Char('[') + QLatin1String(displayName(encoding)) + QLatin1Char(']')));
+        QCOMPARE(w->windowTitle(), platform::DisplayName(w->caption()));
+        const auto *panel = form->statusPanels()->findChild<QLabel *>(QStringLiteral("encodingPanel"));
+        QVERIFY(panel);
+        QCOMPARE(panel->text(), QLatin1String(displayName(encoding)));
     }
 
     // After "Found at: N" the match's cells are drawn in the highlight's

@@ -178,8 +178,8 @@ private slots:
     }
 
     // Panels take fixed shares of the main window's width, the last one
-    // runs to the end of the bar; the tabs end 10 pixels short of the
-    // window's right edge.
+    // runs to the encoding panel, which ends the bar; the tabs end 10
+    // pixels short of the window's right edge.
     void panelWidths()
     {
         QFETCH(int, width);
@@ -192,7 +192,9 @@ private slots:
         // The size is never cut: where the last panel is too narrow for it,
         // the hint panel gives up just the room it needs.
         QLabel *size = form->statusPanels()->panel(3);
-        const int row = size->parentWidget()->width();
+        auto *encoding = form->statusPanels()->findChild<QLabel *>(QStringLiteral("encodingPanel"));
+        QVERIFY(encoding);
+        const int row = size->parentWidget()->width() - encoding->width();
         const int owed = qMax(0, size->sizeHint().width() - (row - widths.at(0) - widths.at(1) - widths.at(2)));
         QTRY_COMPARE(form->statusPanels()->panel(0)->width(), widths.at(0) - owed);
         QVERIFY(size->contentsRect().width() >= size->fontMetrics().horizontalAdvance(size->text()));
@@ -200,9 +202,8 @@ private slots:
             QCOMPARE(form->statusPanels()->panel(i)->width(), widths.at(i));
             QCOMPARE(form->statusPanels()->panel(i)->x(), form->statusPanels()->panel(i - 1)->geometry().right() + 1);
         }
-        QLabel *last = form->statusPanels()->panel(3);
-        QCOMPARE(last->mapTo(form->statusPanels(), QPoint(last->width(), 0)).x(),
-                 last->parentWidget()->mapTo(form->statusPanels(), QPoint(last->parentWidget()->width(), 0)).x());
+        QCOMPARE(size->geometry().right() + 1, encoding->x());
+        QCOMPARE(encoding->geometry().right() + 1, encoding->parentWidget()->width());
 
         QTRY_COMPARE(form->fileTabs()->mapTo(form, QPoint(form->fileTabs()->width(), 0)).x(), width - 10);
         QVERIFY(form->fileTabs()->isVisible());
@@ -211,6 +212,7 @@ private slots:
 
     // A size too long for its panel takes room from the hint panel only
     // while it shows: the next window's short size gives the room back.
+    // (The window is wide enough for a short size beside the encoding.)
     void panelsGiveRoomBack()
     {
         const QByteArray big = files.path("five GiB");
@@ -219,6 +221,8 @@ private slots:
         sparse.close();
         ViewerWindow *large = form->openFile(big);
         ViewerWindow *small = form->openFile(a);
+        form->resize(1000, form->height());
+        QTRY_COMPARE(form->width(), 1000);
         QLabel *hint = form->statusPanels()->panel(0);
         QTRY_COMPARE(hint->width(), form->panelWidth(0));
         form->mdiArea()->setActiveSubWindow(large);
@@ -379,6 +383,12 @@ private slots:
         QTRY_COMPARE(form->panelText(0), QStringLiteral("Page Up"));
         QTest::mouseMove(form->controls().tileHorizontalButton);
         QTRY_COMPARE(form->panelText(0), QStringLiteral("horizontal mosaic"));
+        // The encoding panel's, as the Encoding menu's.
+        auto *encoding = form->statusPanels()->findChild<QLabel *>(QStringLiteral("encodingPanel"));
+        QVERIFY(encoding);
+        QCOMPARE(encoding->toolTip(), QString::fromUtf8("Codificación"));
+        QTest::mouseMove(encoding);
+        QTRY_COMPARE(form->panelText(0), QString::fromUtf8("Codificación de caracteres del fichero activo"));
     }
 };
 

@@ -20,8 +20,8 @@ class TestWindowMenu : public MainWindowTest {
     Q_OBJECT
 
 private slots:
-    // The Window menu lists the viewer windows with a tick at the active
-    // one; choosing one activates it.
+    // The Window menu lists the viewer windows by their captions alone,
+    // with a tick at the active one; choosing one activates it.
     void windowList()
     {
         ViewerWindow *wa = form->openFile(a);
@@ -38,8 +38,7 @@ private slots:
         QCOMPARE(list.size(), 3);
         const QList<ViewerWindow *> windows{wa, wb, wc};
         for (int i = 0; i < 3; ++i) {
-            QVERIFY2(list.at(i)->text().endsWith(QString::fromUtf8(windows.at(i)->caption())),
-                     qPrintable(list.at(i)->text()));
+            QCOMPARE(list.at(i)->text(), QStringLiteral("&%1 ").arg(i + 1) + QString::fromUtf8(windows.at(i)->caption()));
             QCOMPARE(list.at(i)->isChecked(), windows.at(i) == wc);
         }
         // No hint for the entries of the list.
