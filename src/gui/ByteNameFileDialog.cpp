@@ -84,7 +84,7 @@ void ByteNameFileDialog::activate(const QModelIndex &index)
 
 void ByteNameFileDialog::noteSelection()
 {
-    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    const QModelIndexList rows = selectedRowsShown();
     const NonTextEntry *entry = rows.size() == 1 ? m_names->entry(rows.constFirst()) : nullptr;
     if (!entry) {
         // A selection emptied leaves the choice as it was: typing empties
@@ -100,10 +100,19 @@ void ByteNameFileDialog::noteSelection()
         m_edit->setText(platform::DisplayName(entry->name));
 }
 
+QModelIndexList ByteNameFileDialog::selectedRowsShown() const
+{
+    // Qt selects the folder shown itself, a row of its parent, while a
+    // typed name holds an opening quote but no name after it.
+    QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    rows.removeIf([this](const QModelIndex &row) { return row.parent() != m_list->rootIndex(); });
+    return rows;
+}
+
 void ByteNameFileDialog::accept()
 {
     m_chosen.clear();
-    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    const QModelIndexList rows = selectedRowsShown();
     if (rows.size() == 1) {
         if (const NonTextEntry *entry = m_names->entry(rows.constFirst())) {
             choose(m_names->path(*entry));
@@ -121,8 +130,14 @@ bool ByteNameFileDialog::chooseTyped(const QString &text)
         return false;
     const QString typed = directory().absoluteFilePath(text);
     const QFileInfo info(typed);
-    if (info.exists())
+    if (info.exists()) {
+        // Qt reads quotes in a typed name as marks around several names.
+        if (text.contains(QLatin1Char('"')) && !info.isDir()) {
+            choose(QFile::encodeName(typed));
+            return true;
+        }
         return false;
+    }
     if (text.contains(QLatin1Char('/')))
         return false;
     const QModelIndexList named = m_names->filesNamed(text);

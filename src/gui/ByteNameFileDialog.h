@@ -4,7 +4,8 @@
 // name is not UTF-8 nor could it give back its bytes. This one lists those
 // entries too (NonTextNamesProxy) and gives back the exact bytes of the
 // name chosen, by a click, by Enter or a double click on its row, or typed
-// where what is typed names one entry alone.
+// where what is typed names one entry alone. A name typed with quotes in it
+// opens as typed; Qt's dialog would take the quotes for marks around names.
 
 #include <QAbstractItemModel>
 #include <QFileDialog>
@@ -30,6 +31,7 @@ public slots:
 private:
     void activate(const QModelIndex &index);
     void noteSelection();
+    QModelIndexList selectedRowsShown() const;
     bool chooseTyped(const QString &text);
     void choose(const QByteArray &name);
     void updateNotice();

@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(opened, QByteArrayList({ names.path("caf\xe8.txt"), names.path("caf\xe9.txt") }));
     }
 
-    // A name typed opens that name's bytes, runs of spaces and tabs
+    // A name typed opens that name's bytes, quotes, runs of spaces and tabs
     // included; so does a name that is not text where it reads as no other.
     void opensTheNameTyped_data()
     {
@@ -348,6 +348,7 @@ private slots:
         QTest::newRow("accented") << QStringLiteral("caf\u00e9.txt") << QByteArray("caf\xc3\xa9.txt");
         QTest::newRow("not text") << QStringLiteral("solo\uFFFD.bin") << QByteArray("solo\xff.bin");
         QTest::newRow("spaces") << QStringLiteral("two  words.txt") << QByteArray("two  words.txt");
+        QTest::newRow("quotes") << QStringLiteral("say \"hi\".txt") << QByteArray("say \"hi\".txt");
         QTest::newRow("tab") << QStringLiteral("tab\there.txt") << QByteArray("tab\there.txt");
     }
 
