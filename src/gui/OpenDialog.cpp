@@ -2,7 +2,6 @@
 
 #include "Platform.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -13,16 +12,16 @@ namespace {
 QStringList openFilters()
 {
     static const char *const filters[][2] = {
-        {"All files (*.*)", "*.*"},
-        {"Text files (*.txt)", "*.txt"},
-        {"C files (*.c)", "*.c"},
-        {"C++ files (*.cpp)", "*.cpp"},
-        {"C/C++ header files", "*.h"},
-        {"Bitmap files (*.bmp)", "*.bmp"},
-        {"Executable files (*.exe)", "*.exe"},
-        {"Dynamic library files (*.dll)", "*.dll"},
-        {"Pascal files", "*.pas"},
-        {"Object files", "*.obj"},
+        { "All files (*.*)", "*.*" },
+        { "Text files (*.txt)", "*.txt" },
+        { "C files (*.c)", "*.c" },
+        { "C++ files (*.cpp)", "*.cpp" },
+        { "C/C++ header files", "*.h" },
+        { "Bitmap files (*.bmp)", "*.bmp" },
+        { "Executable files (*.exe)", "*.exe" },
+        { "Dynamic library files (*.dll)", "*.dll" },
+        { "Pascal files", "*.pas" },
+        { "Object files", "*.obj" },
     };
     QStringList list;
     for (const auto &filter : filters) {
@@ -50,23 +49,26 @@ QIcon NameOnlyIconProvider::icon(const QFileInfo &info) const
 
 QString NameOnlyIconProvider::type(const QFileInfo &info) const
 {
-    if (info.isDir())
+    return typeName(info.isDir(), info.isFile(), info.fileName());
+}
+
+QString NameOnlyIconProvider::typeName(bool folder, bool regularFile, const QString &fileName) const
+{
+    if (folder)
         return QStringLiteral("Folder");
-    if (!info.isFile())
+    if (!regularFile)
         return QStringLiteral("Special file"); // device, FIFO, socket
-    const QMimeType mime = m_mimeTypes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    const QMimeType mime = m_mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     if (mime.isDefault())
         return QStringLiteral("File");
     return mime.comment().isEmpty() ? mime.name() : mime.comment();
 }
 
 OpenDialog::OpenDialog(QWidget *parent)
-    : m_dialog(parent, QStringLiteral("Open"))
+    : m_dialog(parent, QStringLiteral("Open"), m_icons)
 {
     QFileDialog &d = m_dialog;
     d.setObjectName(QStringLiteral("openDialog"));
-    // A desktop's own dialog lists folders its own way, out of our reach.
-    d.setOption(QFileDialog::DontUseNativeDialog, true);
     d.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
     d.setOption(QFileDialog::ReadOnly, true);
     d.setIconProvider(&m_icons);
@@ -80,7 +82,7 @@ OpenDialog::OpenDialog(QWidget *parent)
 
 QByteArray OpenDialog::chooseFile()
 {
-    if (platform::ExecModal(m_dialog) != QDialog::Accepted || m_dialog.selectedFiles().isEmpty())
+    if (platform::ExecModal(m_dialog) != QDialog::Accepted)
         return {};
-    return QFile::encodeName(m_dialog.selectedFiles().constFirst());
+    return m_dialog.chosenName();
 }

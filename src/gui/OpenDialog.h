@@ -2,9 +2,11 @@
 // The Open dialog: one file per choice, from every kind of folder. It lists
 // a folder from the names and kinds of its entries alone and never reads a
 // listed file: in /proc, /sys or /dev a read can wait forever (/proc/kmsg
-// waits for the next kernel message) or have effects.
+// waits for the next kernel message) or have effects. Names that are not
+// text are listed and chosen too (ByteNameFileDialog).
 
-#include <QFileDialog>
+#include "ByteNameFileDialog.h"
+
 #include <QFileIconProvider>
 #include <QMimeDatabase>
 
@@ -14,6 +16,8 @@ public:
     using QFileIconProvider::icon;
     QIcon icon(const QFileInfo &info) const override;
     QString type(const QFileInfo &info) const override;
+    // The type of an entry known by its kind and name alone.
+    QString typeName(bool folder, bool regularFile, const QString &fileName) const;
 
 private:
     QMimeDatabase m_mimeTypes;
@@ -32,5 +36,5 @@ public:
 
 private:
     NameOnlyIconProvider m_icons;
-    QFileDialog m_dialog;
+    ByteNameFileDialog m_dialog;
 };
