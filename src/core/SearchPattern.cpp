@@ -124,9 +124,10 @@ void SearchPattern::prepare()
                 m_sets[u.start + j][b >> 6] |= uint64_t(1) << (b & 63);
             }
 
-    // The filter: a position whose allowed bytes are all the bytes that agree
-    // on some bits (one byte; a letter and its case, which differ in one
-    // bit) is decided by a mask and a value; any other lets every byte pass.
+    // The filter: the bits on which all the bytes allowed at a position
+    // agree. A position whose allowed bytes are all the bytes that agree on
+    // them (one byte; a letter and its case, which differ in one bit) is
+    // decided by it; at any other it lets some more bytes pass.
     m_mask.assign(m_length, 0);
     m_value.assign(m_length, 0);
     std::vector<bool> exactPosition(m_length, false);
@@ -147,11 +148,9 @@ void SearchPattern::prepare()
             diff |= static_cast<unsigned>(b ^ first);
             ++count;
         }
-        if (count == (1u << __builtin_popcount(diff))) {
-            m_mask[i] = static_cast<unsigned char>(~diff);
-            m_value[i] = static_cast<unsigned char>(first & ~diff);
-            exactPosition[i] = true;
-        }
+        m_mask[i] = static_cast<unsigned char>(~diff);
+        m_value[i] = static_cast<unsigned char>(first & ~diff);
+        exactPosition[i] = count == (1u << __builtin_popcount(diff));
     }
 
     // A unit whose alternatives are every mix of its allowed bytes, at
@@ -196,6 +195,12 @@ void SearchPattern::prepare()
 
 bool SearchPattern::unitMatches(const Unit &unit, const unsigned char *p) const
 {
+    if (unit.bySets) { // a look at each byte's set is cheaper than comparing each alternative
+        for (std::size_t j = unit.start; j < unit.start + unit.width; ++j)
+            if (!allows(j, p[j]))
+                return false;
+        return true;
+    }
     for (const std::string &a : unit.alternatives)
         if (std::memcmp(p + unit.start, a.data(), unit.width) == 0)
             return true;
