@@ -312,11 +312,15 @@ std::size_t unitsLength(const Units &units)
     return n;
 }
 
-// The first place in hay where every unit matches one of its alternatives.
-int64_t referenceFind(const std::string &hay, const Units &units)
+// The first place in hay where every unit matches one of its alternatives,
+// among those at a multiple of alignment from the file's start; hay lies at
+// offset in the file.
+int64_t referenceFind(const std::string &hay, const Units &units, int64_t offset, int64_t alignment)
 {
     const std::size_t n = unitsLength(units);
     for (std::size_t at = 0; n > 0 && at + n <= hay.size(); ++at) {
+        if ((offset + static_cast<int64_t>(at)) % alignment != 0)
+            continue;
         std::size_t p = at;
         bool all = true;
         for (const auto &alternatives : units) {
@@ -354,11 +358,13 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
     // Input: the text's length and the mode, two bytes of seed, one byte
     // that says where the text comes from, then the file's bytes. Modes:
     // alternatives or not; pieces that follow one another (fed without
-    // offsets) or pieces with gaps and jumps back (fed with them).
+    // offsets) or pieces with gaps and jumps back (fed with them), in the
+    // last two modes with matches at even offsets only.
     const std::size_t length = data[0] % 48;
     const unsigned mode = data[0] / 48;
     const bool alternatives = mode & 1;
     const bool gaps = mode >= 2;
+    const int64_t alignment = mode >= 4 ? 2 : 1;
     Sizes sizes {static_cast<uint32_t>(data[1] | data[2] << 8)};
     const uint8_t source = data[3];
     const std::string hay(reinterpret_cast<const char *>(data + 4), size - 4);
@@ -375,7 +381,7 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
     const Units units = unitsFor(needle, sizes, alternatives);
 
     const int64_t base = static_cast<int64_t>(source) * 384;
-    Finder finder(SearchPattern::fromUnits(units));
+    Finder finder(SearchPattern::fromUnits(units, static_cast<std::size_t>(alignment)));
     finder.reset(base);
     std::string run; // the bytes fed since the last gap
     int64_t runAt = base, next = base;
@@ -397,7 +403,7 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
             runAt = offset;
         }
         run += hay.substr(pos, n);
-        const int64_t hit = referenceFind(run, units);
+        const int64_t hit = referenceFind(run, units, runAt, alignment);
         expected = hit < 0 ? -1 : runAt + hit;
         // Each block is its own copy, with the reader's zero byte behind it.
         std::vector<unsigned char> block(hay.begin() + static_cast<std::ptrdiff_t>(pos),
@@ -409,8 +415,8 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
         next = offset + static_cast<int64_t>(n);
     }
     if (got != expected)
-        return "Finder(" + describe(units) + ") over " + quoted(hay) + " fed at offset:count " + fed + "found "
-            + std::to_string(got) + ", expected " + std::to_string(expected);
+        return "Finder(" + describe(units) + (alignment > 1 ? ", aligned" : "") + ") over " + quoted(hay)
+            + " fed at offset:count " + fed + "found " + std::to_string(got) + ", expected " + std::to_string(expected);
     return {};
 }
 

@@ -108,10 +108,11 @@ FileScan::Step FileScan::finish(Status status, int64_t offset)
 }
 
 // Plans the reads from m_pos: a hole that begins there is read only at its
-// edges, its first n bytes (where a match that fits in zeros begins at the
-// latest) and its last n - 1 (where a match that ends in the data behind it
-// may begin). No match lies wholly in the rest unless one begins in the
-// first n bytes. Then the data up to the next hole.
+// edges, its first n + a - 1 bytes for the match's length n and alignment a
+// (a match that fits in zeros fits at the first place one may begin) and
+// its last n - 1 (where a match that ends in the data behind it may begin).
+// No match lies wholly in the rest unless one begins in the first bytes.
+// Then the data up to the next hole.
 void FileScan::plan()
 {
     // Looking for holes moves the descriptor's position; a borrowed one gets
@@ -139,7 +140,8 @@ void FileScan::plan()
     }
     if (data > m_pos) {
         const auto n = static_cast<int64_t>(m_finder.pattern().length());
-        const int64_t headEnd = std::min(data, m_pos + n);
+        const auto a = static_cast<int64_t>(m_finder.pattern().alignment());
+        const int64_t headEnd = std::min(data, m_pos + n + a - 1);
         m_segments.push_back({m_pos, headEnd});
         const int64_t tailStart = std::max(headEnd, data - (n - 1));
         if (tailStart < data && data < m_end)

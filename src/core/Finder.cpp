@@ -34,35 +34,39 @@ int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t coun
     if (c > 0) {
         m_seam.assign(m_carry.begin(), m_carry.end());
         m_seam.insert(m_seam.end(), data, data + head);
-        const std::size_t hit = m_pattern.findIn(m_seam.data(), m_seam.size());
+        const int64_t seamAt = offset - static_cast<int64_t>(c);
+        const std::size_t hit = m_pattern.findIn(m_seam.data(), m_seam.size(), seamAt);
         if (hit != SearchPattern::npos) {
             m_carry.clear();
-            return offset - static_cast<int64_t>(c) + static_cast<int64_t>(hit);
+            return seamAt + static_cast<int64_t>(hit);
         }
     }
-    const std::size_t hit = m_pattern.findIn(data, count);
+    const std::size_t hit = m_pattern.findIn(data, count, offset);
     if (hit != SearchPattern::npos) {
         m_carry.clear();
         return offset + static_cast<int64_t>(hit);
     }
 
-    if (count >= n - 1 || c == 0)
-        keepTail(data + (count - head), head);
-    else
-        keepTail(m_seam.data() + (m_seam.size() - std::min(m_seam.size(), n - 1)), std::min(m_seam.size(), n - 1));
+    if (count >= n - 1 || c == 0) {
+        keepTail(data + (count - head), head, m_next - static_cast<int64_t>(head));
+    } else {
+        const std::size_t kept = std::min(m_seam.size(), n - 1);
+        keepTail(m_seam.data() + (m_seam.size() - kept), kept, m_next - static_cast<int64_t>(kept));
+    }
     return -1;
 }
 
-// The next carry: the tail of these bytes from the earliest place where they
-// are the start of a match.
-void Finder::keepTail(const unsigned char *tail, std::size_t size)
+// The next carry: the tail of these bytes (at that file offset) from the
+// earliest place where they are the start of a match.
+void Finder::keepTail(const unsigned char *tail, std::size_t size, int64_t at)
 {
+    const auto alignment = static_cast<int64_t>(m_pattern.alignment());
     for (std::size_t p = 0; p < size; ++p) {
         const std::size_t start = m_pattern.findStart(tail + p, size - p);
         if (start == SearchPattern::npos)
             break;
         p += start;
-        if (m_pattern.prefixMatches(tail + p, size - p)) {
+        if ((at + static_cast<int64_t>(p)) % alignment == 0 && m_pattern.prefixMatches(tail + p, size - p)) {
             m_carry.assign(tail + p, tail + size);
             return;
         }

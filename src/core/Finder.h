@@ -45,7 +45,7 @@ public:
     [[nodiscard]] std::size_t carried() const { return m_carry.size(); }
 
 private:
-    void keepTail(const unsigned char *tail, std::size_t size);
+    void keepTail(const unsigned char *tail, std::size_t size, int64_t at);
 
     SearchPattern m_pattern;
     std::vector<unsigned char> m_carry; // bytes ending at m_next where a match may begin

@@ -77,9 +77,10 @@ SearchPattern SearchPattern::exact(std::string bytes)
     return p;
 }
 
-SearchPattern SearchPattern::fromUnits(std::vector<std::vector<std::string>> units)
+SearchPattern SearchPattern::fromUnits(std::vector<std::vector<std::string>> units, std::size_t alignment)
 {
     SearchPattern p;
+    p.m_alignment = std::max<std::size_t>(alignment, 1);
     std::size_t start = 0;
     for (auto &alternatives : units) {
         std::sort(alternatives.begin(), alternatives.end());
@@ -272,7 +273,28 @@ bool SearchPattern::matchesZeros() const
     return true;
 }
 
-std::size_t SearchPattern::findIn(const unsigned char *hay, std::size_t size) const
+std::size_t SearchPattern::findIn(const unsigned char *hay, std::size_t size, int64_t at) const
+{
+    if (m_alignment == 1)
+        return findAnywhere(hay, size);
+    // Matches that begin inside a code unit are passed over.
+    const auto a = static_cast<int64_t>(m_alignment);
+    const auto skew = static_cast<std::size_t>((at % a + a) % a); // hay's offset past a place a match may begin
+    for (std::size_t from = 0;;) {
+        if (const std::size_t off = (skew + from) % m_alignment)
+            from += m_alignment - off;
+        if (from >= size)
+            return npos;
+        const std::size_t h = findAnywhere(hay + from, size - from);
+        if (h == npos)
+            return npos;
+        if ((skew + from + h) % m_alignment == 0)
+            return from + h;
+        from += h + 1;
+    }
+}
+
+std::size_t SearchPattern::findAnywhere(const unsigned char *hay, std::size_t size) const
 {
     if (m_length == 0 || size < m_length)
         return npos;

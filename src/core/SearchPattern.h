@@ -24,13 +24,16 @@ public:
     // One unit per entry, in order. A unit with no alternatives, an empty
     // alternative or alternatives of different lengths cannot be matched as
     // given: the whole pattern is then invalid and matches nothing (rather
-    // than some other text than the one meant).
-    static SearchPattern fromUnits(std::vector<std::vector<std::string>> units);
+    // than some other text than the one meant). A match begins only at a
+    // multiple of alignment from the start of the file: in UTF-16 a text
+    // begins on a code unit, not inside one.
+    static SearchPattern fromUnits(std::vector<std::vector<std::string>> units, std::size_t alignment = 1);
 
     // Bytes a match covers; 0 for a pattern that matches nothing.
     [[nodiscard]] std::size_t length() const { return m_length; }
     [[nodiscard]] bool empty() const { return m_length == 0; }
     [[nodiscard]] bool valid() const { return m_valid; }
+    [[nodiscard]] std::size_t alignment() const { return m_alignment; }
 
     // True when every unit has a single alternative; literal() then holds
     // the bytes.
@@ -55,12 +58,13 @@ public:
 
     // The index of the first of the size bytes at p that may begin a match
     // (it may stand at position 0, and the byte after it, if any, at
-    // position 1), or npos.
+    // position 1), or npos. Alignment is the caller's to check.
     [[nodiscard]] std::size_t findStart(const unsigned char *p, std::size_t size) const;
 
     // The index of the first match lying wholly inside the size bytes at
-    // hay, or npos.
-    [[nodiscard]] std::size_t findIn(const unsigned char *hay, std::size_t size) const;
+    // hay, or npos; at is the file offset of hay, which alignment counts
+    // from.
+    [[nodiscard]] std::size_t findIn(const unsigned char *hay, std::size_t size, int64_t at = 0) const;
 
 private:
     using ByteSet = std::array<uint64_t, 4>;
@@ -73,6 +77,8 @@ private:
 
     void prepare();
     [[nodiscard]] bool unitMatches(const Unit &unit, const unsigned char *p) const;
+    // findIn() at any offset.
+    [[nodiscard]] std::size_t findAnywhere(const unsigned char *hay, std::size_t size) const;
     [[nodiscard]] std::size_t findByPair(const unsigned char *hay, std::size_t size, std::size_t *stopped) const;
 
     std::vector<Unit> m_units;
@@ -83,6 +89,7 @@ private:
     std::string m_literal;
     std::size_t m_length = 0;
     std::size_t m_first = 0, m_second = 0; // the two most selective positions
+    std::size_t m_alignment = 1;
     bool m_valid = true;
     bool m_exact = true;
 };

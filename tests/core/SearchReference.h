@@ -38,14 +38,16 @@ inline bool matchesAt(const std::string &hay, std::size_t at, const Units &units
     return true;
 }
 
-// The first match lying wholly in hay[from, to), or -1.
-inline int64_t find(const std::string &hay, const Units &units, std::size_t from, std::size_t to)
+// The first match lying wholly in hay[from, to), or -1. A match begins only
+// where skew + its index is a multiple of alignment.
+inline int64_t find(const std::string &hay, const Units &units, std::size_t from, std::size_t to,
+    std::size_t alignment = 1, std::size_t skew = 0)
 {
     const std::size_t n = length(units);
     if (n == 0)
         return -1;
     for (std::size_t at = from; at + n <= to; ++at)
-        if (matchesAt(hay, at, units))
+        if ((skew + at) % alignment == 0 && matchesAt(hay, at, units))
             return static_cast<int64_t>(at);
     return -1;
 }

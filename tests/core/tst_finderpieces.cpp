@@ -87,8 +87,8 @@ private slots:
 
     // Random files fed in random pieces, now and then with a gap or a jump
     // back; random texts with alternatives, cut from the file so that they
-    // occur, often across pieces. The reference searches each run of
-    // pieces that continue one another.
+    // occur, often across pieces, some to begin at even offsets only. The
+    // reference searches each run of pieces that continue one another.
     void randomAgainstReference()
     {
         QRandomGenerator rng(1105);
@@ -100,8 +100,9 @@ private slots:
             const std::size_t length = 1 + rng.bounded(round % 10 == 0 ? 900u : 12u);
             const std::size_t at = file.empty() ? 0 : rng.bounded(static_cast<unsigned>(file.size()));
             const reference::Units units = reference::unitsFor(file.substr(at, length), rng, round % 2 == 1);
+            const std::size_t alignment = round % 4 == 3 ? 2 : 1;
 
-            Finder finder(SearchPattern::fromUnits(units));
+            Finder finder(SearchPattern::fromUnits(units, alignment));
             finder.reset(0);
             std::string run;    // the bytes of the pieces that continue one another
             int64_t runAt = 0;  // their offset
@@ -121,7 +122,7 @@ private slots:
                     runAt = pos;
                 }
                 run += file.substr(static_cast<std::size_t>(pos), size);
-                const int64_t hit = reference::find(run, units, 0, run.size());
+                const int64_t hit = reference::find(run, units, 0, run.size(), alignment, std::size_t(runAt));
                 expected = hit < 0 ? -1 : runAt + hit;
                 got = finder.feed(pos, bytes(file) + pos, size);
                 pos += static_cast<int64_t>(size);

@@ -1,6 +1,7 @@
 // Search patterns: units of alternatives matched exactly, never by the bytes
-// allowed at each position alone; invalid units match nothing; which
-// patterns a run of zero bytes holds.
+// allowed at each position alone; matches only where the alignment lets
+// them begin; invalid units match nothing; which patterns a run of zero
+// bytes holds.
 
 #include "SearchReference.h"
 #include "SearchPattern.h"
@@ -14,9 +15,10 @@ Q_DECLARE_METATYPE(reference::Units)
 
 namespace {
 
-int64_t findIn(const SearchPattern &p, const std::string &hay)
+// hay lies at offset in the file.
+int64_t findIn(const SearchPattern &p, const std::string &hay, int64_t offset = 0)
 {
-    const std::size_t at = p.findIn(reinterpret_cast<const unsigned char *>(hay.data()), hay.size());
+    const std::size_t at = p.findIn(reinterpret_cast<const unsigned char *>(hay.data()), hay.size(), offset);
     return at == SearchPattern::npos ? -1 : static_cast<int64_t>(at);
 }
 
@@ -82,6 +84,40 @@ private slots:
         QCOMPARE(SearchPattern::fromUnits({{"\xc3\xa9", "\xc3\x89"}, {"x"}}).length(), std::size_t(3));
     }
 
+    // A match begins only at a multiple of the alignment from the file's
+    // start; hay lies at offset in the file.
+    void alignment_data()
+    {
+        QTest::addColumn<reference::Units>("units");
+        QTest::addColumn<QByteArray>("hay");
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<int>("expected");
+
+        using U = reference::Units;
+        const auto le = [](char c) { return std::string { c, '\0' }; }; // a letter in UTF-16LE
+        const U ab = { { le('A') }, { le('B') } };
+        const U anyCase = { { le('A'), le('a') }, { le('B'), le('b') } };
+        QTest::newRow("odd passed over") << ab << QByteArray("\0A\0B\0.A\0B\0", 10) << qint64(0) << 6;
+        QTest::newRow("odd hay, even in the file") << ab << QByteArray("\0A\0B\0", 5) << qint64(1) << 1;
+        QTest::newRow("only odd") << ab << QByteArray("\0A\0B\0", 5) << qint64(0) << -1;
+        QTest::newRow("any case") << anyCase << QByteArray(".a\0b\0A\0B\0", 9) << qint64(0) << -1;
+        QTest::newRow("any case, even") << anyCase << QByteArray(".a\0b\0A\0B\0", 9) << qint64(1) << 1;
+        QTest::newRow("many odd ones first")
+            << ab << QByteArray(".") + QByteArray("A\0B\0", 4).repeated(50) + "." << qint64(0) << -1;
+    }
+
+    void alignment()
+    {
+        QFETCH(reference::Units, units);
+        QFETCH(QByteArray, hay);
+        QFETCH(qint64, offset);
+        QFETCH(int, expected);
+        const SearchPattern p = SearchPattern::fromUnits(units, 2);
+        QCOMPARE(p.alignment(), std::size_t(2));
+        QCOMPARE(findIn(p, hay.toStdString(), offset), int64_t(expected));
+        QCOMPARE(findIn(p, hay.toStdString(), offset + 2), int64_t(expected)); // whole code units further on
+    }
+
     void matchesZeros_data()
     {
         QTest::addColumn<reference::Units>("units");
@@ -133,21 +169,23 @@ private slots:
         QCOMPARE(findIn(other, "\xd0\xa1\xd0\x91"), int64_t(0));
     }
 
-    // Random patterns with alternatives over a small alphabet, against the
-    // plain reference.
+    // Random patterns with alternatives over a small alphabet, now and then
+    // aligned, against the plain reference.
     void randomAgainstReference()
     {
         QRandomGenerator rng(4242);
-        for (int round = 0; round < 3000; ++round) {
+        for (int round = 0; round < 4000; ++round) {
             std::string hay(rng.bounded(200u), '\0');
             for (char &c : hay)
                 c = "aAbB\xd0\xd1\x80\xa0"[rng.bounded(round % 2 ? 8u : 4u)];
             const std::size_t at = hay.empty() ? 0 : rng.bounded(static_cast<unsigned>(hay.size()));
             const std::string bytes = hay.substr(at, 1 + rng.bounded(round % 7 == 0 ? 40u : 6u));
             const reference::Units units = reference::unitsFor(bytes, rng, true);
-            const SearchPattern p = SearchPattern::fromUnits(units);
-            const int64_t expected = reference::find(hay, units, 0, hay.size());
-            QCOMPARE(findIn(p, hay), expected);
+            const std::size_t alignment = round % 3 == 0 ? 2 : 1;
+            const int64_t offset = rng.bounded(4);
+            const SearchPattern p = SearchPattern::fromUnits(units, alignment);
+            const int64_t expected = reference::find(hay, units, 0, hay.size(), alignment, std::size_t(offset));
+            QCOMPARE(findIn(p, hay, offset), expected);
         }
     }
 };

@@ -1,11 +1,12 @@
 // What a person types, found in files: the text in a window's encoding, with
-// or without case, or as hex bytes, searched by the chunked file scan. Each
-// file holds the expected bytes written out by hand at block, chunk and hole
-// edges, with look-alikes before them that must not match.
+// or without case, or as hex bytes, searched by the chunked file scan and by
+// the finder fed one 384-byte block at a time. Each file holds the expected
+// bytes written out by hand at block, chunk and hole edges, with look-alikes
+// before them that must not match.
 
 #include "FileScan.h"
-#include "HexPattern.h"
-#include "SearchText.h"
+#include "Finder.h"
+#include "SearchRequest.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,60 @@ bool makeFile(const QByteArray &path, qint64 size, bool sparse, const QByteArray
     }
     ::close(fd);
     return ok;
+}
+
+// The text's bytes in UTF-16LE or UTF-16BE.
+QByteArray utf16(const QString &text, TextEncoding encoding)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char low = static_cast<char>(c.unicode() & 0xff), high = static_cast<char>(c.unicode() >> 8);
+        bytes.append(encoding == TextEncoding::Utf16LE ? low : high)
+            .append(encoding == TextEncoding::Utf16LE ? high : low);
+    }
+    return bytes;
+}
+
+QByteArray readFile(const QByteArray &path)
+{
+    QFile f(QFile::decodeName(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+SearchPattern planned(const QString &text, bool hex, TextEncoding encoding, bool matchCase)
+{
+    SearchRequest request;
+    request.text = text.toStdU16String();
+    request.hex = hex;
+    request.matchCase = matchCase;
+    return planSearch(request, encoding).pattern;
+}
+
+// The scan over the whole file in 1 MiB chunks: the offset of the match, or
+// -1.
+qint64 scanned(const QByteArray &path, const SearchPattern &pattern)
+{
+    FileScan scan(path.toStdString());
+    scan.start(pattern, 0);
+    FileScan::Step s;
+    do
+        s = scan.step(64 * 1024);
+    while (s.status == FileScan::Status::Reached);
+    return s.status == FileScan::Status::Found ? s.offset : -1;
+}
+
+// The finder fed the file one 384-byte block at a time, as a window reads it.
+qint64 fedInBlocks(const QByteArray &content, const SearchPattern &pattern)
+{
+    Finder finder(pattern);
+    finder.reset(0);
+    for (qsizetype at = 0; at < content.size(); at += 384) {
+        const auto count = static_cast<std::size_t>(std::min<qsizetype>(384, content.size() - at));
+        const int64_t hit = finder.feed(at, reinterpret_cast<const unsigned char *>(content.constData() + at), count);
+        if (hit >= 0)
+            return hit;
+    }
+    return -1;
 }
 
 } // namespace
@@ -100,16 +155,7 @@ private slots:
         const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("typed.bin")));
         QVERIFY(makeFile(path, size, sparse, plants));
 
-        SearchPattern pattern;
-        if (hex) {
-            const HexPattern bytes = parseHexPattern(text.toStdU16String());
-            QVERIFY(bytes.error.empty());
-            pattern = SearchPattern::exact(bytes.bytes);
-        } else {
-            const SearchUnits units = encodeSearchText(text.toStdU16String(), encoding, matchCase);
-            QVERIFY(units.error.empty());
-            pattern = SearchPattern::fromUnits(units.units);
-        }
+        const SearchPattern pattern = planned(text, hex, encoding, matchCase);
         QVERIFY(pattern.valid() && !pattern.empty());
 
         FileScan scan(path.toStdString());
@@ -120,6 +166,61 @@ private slots:
         while (s.status == FileScan::Status::Reached);
         QCOMPARE(s.status, expected >= 0 ? FileScan::Status::Found : FileScan::Status::End);
         QCOMPARE(qint64(s.offset), expected >= 0 ? expected : size);
+    }
+
+    // In UTF-16 a text begins at an even offset from the start of the file:
+    // "AB" at an odd offset lies inside other characters (in UTF-16LE the
+    // characters U+4100 U+4200 hold it, the file's 00 41 00 42 00), and it is
+    // passed over however blocks and chunks cut the file. Hex bytes are
+    // bytes: found where they first stand.
+    void utf16Alignment_data()
+    {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("plants");
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<qint64>("bytesAt"); // the text's bytes at any offset
+
+        const auto le = TextEncoding::Utf16LE, be = TextEncoding::Utf16BE;
+        const QString ab = QStringLiteral("AB");
+        QTest::newRow("LE, an odd one first")
+            << le << ab << QByteArray("100:004100420000 2000:41004200") << qint64(2000) << qint64(101);
+        QTest::newRow("BE, an odd one first")
+            << be << ab << QByteArray("100:2e004100422e 2000:00410042") << qint64(2000) << qint64(101);
+        QTest::newRow("LE, only an odd one") << le << ab << QByteArray("100:004100420000") << qint64(-1) << qint64(101);
+        QTest::newRow("BE, only an odd one") << be << ab << QByteArray("100:2e004100422e") << qint64(-1) << qint64(101);
+        QTest::newRow("LE, an odd one across a block edge")
+            << le << ab << QByteArray("765:41004200 1000:41004200") << qint64(1000) << qint64(765);
+        QTest::newRow("BE, an odd one across a chunk edge")
+            << be << ab << QByteArray("1048573:00410042 1048676:00410042") << MiB + 100 << MiB - 3;
+        // U+4141 twice is 41 41 41 41 either way: an odd start and the even
+        // one after it are carried over the edge together.
+        const QString aa = QString(2, QChar(0x4141));
+        QTest::newRow("LE, odd and even across a chunk edge")
+            << le << aa << QByteArray("1048573:4141414141") << MiB - 2 << MiB - 3;
+        QTest::newRow("BE, odd and even across a block edge")
+            << be << aa << QByteArray("765:4141414141") << qint64(766) << qint64(765);
+    }
+
+    void utf16Alignment()
+    {
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, plants);
+        QFETCH(qint64, expected);
+        QFETCH(qint64, bytesAt);
+
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("utf16.bin")));
+        QVERIFY(makeFile(path, 2 * MiB, false, plants));
+        const QByteArray content = readFile(path);
+        for (bool matchCase : { true, false }) {
+            const SearchPattern pattern = planned(text, false, encoding, matchCase);
+            QCOMPARE(scanned(path, pattern), expected);
+            QCOMPARE(fedInBlocks(content, pattern), expected);
+        }
+        const QByteArray hex = utf16(text, encoding).toHex();
+        QCOMPARE(scanned(path, planned(QString::fromLatin1(hex), true, encoding, true)), bytesAt);
     }
 };
 

@@ -35,13 +35,15 @@ QList<QByteArray> spellings(const QString &text, TextEncoding encoding, bool mat
     return all;
 }
 
-// The plain reference: the first offset at which any of the byte strings
-// stands, or -1.
-qint64 firstOf(const QByteArray &content, const QList<QByteArray> &needles)
+// The plain reference: the first offset at a multiple of alignment at which
+// any of the byte strings stands, or -1.
+qint64 firstOf(const QByteArray &content, const QList<QByteArray> &needles, int alignment)
 {
     qint64 first = -1;
     for (const QByteArray &n : needles) {
-        const qint64 at = n.isEmpty() ? -1 : content.indexOf(n);
+        qint64 at = n.isEmpty() ? -1 : content.indexOf(n);
+        while (at >= 0 && at % alignment != 0)
+            at = content.indexOf(n, at + 1);
         if (at >= 0 && (first < 0 || at < first))
             first = at;
     }
@@ -84,7 +86,8 @@ private slots:
             const TextEncoding other = e == TextEncoding::Utf16LE ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
             QByteArray content = placed(dots(2000), 11, encoded(word, other));
             content = placed(content, 200, word.toUtf8());
-            content = placed(content, 1001, bytes); // odd: a match need not be on a code unit
+            content = placed(content, 1001, bytes); // odd: inside other characters, passed over
+            content = placed(content, 1500, bytes);
             QTest::addRow("%s text with accents", displayName(e))
                 << e << word << false << true << content << spellings(word, e, true);
         }
@@ -138,7 +141,9 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QList<QByteArray>, needles);
 
-        const qint64 expected = firstOf(content, needles);
+        // In UTF-16 a text begins on a code unit; hex bytes anywhere.
+        const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+        const qint64 expected = firstOf(content, needles, utf16 && !hex ? 2 : 1);
         ViewerWindow *w = testsupport::openAndActivate(form, files.make("table", content));
         setEncoding(encoding);
         MessageCatcher catcher;
