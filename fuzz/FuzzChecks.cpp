@@ -281,7 +281,8 @@ using Units = std::vector<std::vector<std::string>>;
 
 // Units for bytes: each byte alone, or with other alternatives as a case
 // search makes them (the other case of a letter, a byte one bit away, two
-// bytes whose other alternative differs in both).
+// bytes whose other alternative differs in both, a letter whose other case
+// takes three bytes).
 Units unitsFor(const std::string &bytes, Sizes &rng, bool alternatives)
 {
     Units units;
@@ -296,6 +297,10 @@ Units unitsFor(const std::string &bytes, Sizes &rng, bool alternatives)
         } else if (kind == 2 && i + 1 < bytes.size()) {
             units.push_back({bytes.substr(i, 2), std::string {static_cast<char>(c ^ 1), static_cast<char>(bytes[i + 1] ^ 0x20)}});
             i += 2;
+        } else if (kind == 3) {
+            units.push_back({ std::string(1, static_cast<char>(c)),
+                std::string { static_cast<char>(c ^ 0x20), static_cast<char>(c), 'K' } });
+            ++i;
         } else {
             units.push_back({bytes.substr(i, 1)});
             ++i;
@@ -304,12 +309,22 @@ Units unitsFor(const std::string &bytes, Sizes &rng, bool alternatives)
     return units;
 }
 
-std::size_t unitsLength(const Units &units)
+// The bytes the shortest match of units at hay[at] covers, or -1: every way
+// through the units, as alternatives may differ in length.
+int64_t referenceLength(const std::string &hay, std::size_t at, const Units &units)
 {
-    std::size_t n = 0;
-    for (const auto &u : units)
-        n += u.front().size();
-    return n;
+    std::vector<std::size_t> ends { at };
+    for (const auto &alternatives : units) {
+        std::vector<std::size_t> next;
+        for (std::size_t end : ends)
+            for (const std::string &a : alternatives)
+                if (end + a.size() <= hay.size() && hay.compare(end, a.size(), a) == 0)
+                    next.push_back(end + a.size());
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        ends = std::move(next);
+    }
+    return units.empty() || ends.empty() ? -1 : static_cast<int64_t>(ends.front() - at);
 }
 
 // The first place in hay where every unit matches one of its alternatives,
@@ -317,23 +332,9 @@ std::size_t unitsLength(const Units &units)
 // offset in the file.
 int64_t referenceFind(const std::string &hay, const Units &units, int64_t offset, int64_t alignment)
 {
-    const std::size_t n = unitsLength(units);
-    for (std::size_t at = 0; n > 0 && at + n <= hay.size(); ++at) {
-        if ((offset + static_cast<int64_t>(at)) % alignment != 0)
-            continue;
-        std::size_t p = at;
-        bool all = true;
-        for (const auto &alternatives : units) {
-            const auto fits = [&](const std::string &a) { return hay.compare(p, a.size(), a) == 0; };
-            if (!std::any_of(alternatives.begin(), alternatives.end(), fits)) {
-                all = false;
-                break;
-            }
-            p += alternatives.front().size();
-        }
-        if (all)
+    for (std::size_t at = 0; at < hay.size(); ++at)
+        if ((offset + static_cast<int64_t>(at)) % alignment == 0 && referenceLength(hay, at, units) >= 0)
             return static_cast<int64_t>(at);
-    }
     return -1;
 }
 
@@ -385,7 +386,7 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
     finder.reset(base);
     std::string run; // the bytes fed since the last gap
     int64_t runAt = base, next = base;
-    int64_t got = -1, expected = -1;
+    int64_t got = -1, expected = -1, expectedEnd = -1;
     std::string fed;
     for (std::size_t pos = 0; pos < hay.size() && got < 0 && expected < 0;) {
         if (gaps) {
@@ -405,6 +406,8 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
         run += hay.substr(pos, n);
         const int64_t hit = referenceFind(run, units, runAt, alignment);
         expected = hit < 0 ? -1 : runAt + hit;
+        if (hit >= 0)
+            expectedEnd = expected + referenceLength(run, static_cast<std::size_t>(hit), units);
         // Each block is its own copy, with the reader's zero byte behind it.
         std::vector<unsigned char> block(hay.begin() + static_cast<std::ptrdiff_t>(pos),
                                          hay.begin() + static_cast<std::ptrdiff_t>(pos + n));
@@ -414,9 +417,13 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
         pos += n;
         next = offset + static_cast<int64_t>(n);
     }
+    const std::string search = "Finder(" + describe(units) + (alignment > 1 ? ", aligned" : "") + ") over "
+        + quoted(hay) + " fed at offset:count " + fed;
     if (got != expected)
-        return "Finder(" + describe(units) + (alignment > 1 ? ", aligned" : "") + ") over " + quoted(hay)
-            + " fed at offset:count " + fed + "found " + std::to_string(got) + ", expected " + std::to_string(expected);
+        return search + "found " + std::to_string(got) + ", expected " + std::to_string(expected);
+    if (got >= 0 && finder.matchEnd() != expectedEnd)
+        return search + "found " + std::to_string(got) + " ending at " + std::to_string(finder.matchEnd())
+            + ", expected the end " + std::to_string(expectedEnd);
     return {};
 }
 

@@ -34,6 +34,7 @@ public:
     struct Step {
         Status status = Status::End;
         int64_t offset = 0;
+        int64_t end = 0; // Found: just past the match's last byte (alternatives may differ in length)
     };
 
     // Reads through a read-only descriptor of its own on path (a regular
@@ -72,7 +73,7 @@ private:
         int64_t from, to;
     };
     void plan();
-    Step finish(Status status, int64_t offset);
+    Step finish(Status status, int64_t offset, int64_t end = 0);
 
     int m_fd = -1;
     bool m_owned = false;

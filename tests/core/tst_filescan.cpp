@@ -21,6 +21,7 @@ constexpr int64_t MiB = 1 << 20;
 struct Outcome {
     FileScan::Status status = FileScan::Status::End;
     int64_t offset = -1;
+    int64_t end = -1; // of the match found
     int steps = 0;
 };
 
@@ -37,6 +38,7 @@ Outcome scanAll(
         if (s.status != FileScan::Status::Reached) {
             out.status = s.status;
             out.offset = s.offset;
+            out.end = s.end;
             return out;
         }
         if (s.offset < last || s.offset >= end || scan.reached() != s.offset) {
@@ -137,6 +139,9 @@ private slots:
                 qDebug() << "round" << round << "size" << size << "text" << at << length << "from" << from << "end" << end;
             QCOMPARE(out.status, expected >= 0 ? FileScan::Status::Found : FileScan::Status::End);
             QCOMPARE(out.offset, expected >= 0 ? expected : end);
+            if (expected >= 0)
+                QCOMPARE(out.end,
+                    expected + reference::matchLength(content, std::size_t(expected), units, std::size_t(end)));
         }
     }
 
@@ -208,6 +213,7 @@ private slots:
         const Outcome out = scanAll(scan, { { zero }, { zero } }, 1, size, MiB, 2);
         QCOMPARE(out.status, FileScan::Status::Found);
         QCOMPARE(out.offset, int64_t(2));
+        QCOMPARE(out.end, int64_t(6));
         QVERIFY2(out.steps < 20, qPrintable(QString::number(out.steps)));
         QFile::remove(QFile::decodeName(name));
     }

@@ -68,9 +68,10 @@ SearchPattern planned(const QString &text, bool hex, TextEncoding encoding, bool
     return planSearch(request, encoding).pattern;
 }
 
-// The scan over the whole file in 1 MiB chunks: the offset of the match, or
-// -1.
-qint64 scanned(const QByteArray &path, const SearchPattern &pattern)
+using Match = std::pair<qint64, qint64>; // begin and end, or -1 and -1
+
+// The scan over the whole file in 1 MiB chunks.
+Match scanned(const QByteArray &path, const SearchPattern &pattern)
 {
     FileScan scan(path.toStdString());
     scan.start(pattern, 0);
@@ -78,11 +79,11 @@ qint64 scanned(const QByteArray &path, const SearchPattern &pattern)
     do
         s = scan.step(64 * 1024);
     while (s.status == FileScan::Status::Reached);
-    return s.status == FileScan::Status::Found ? s.offset : -1;
+    return s.status == FileScan::Status::Found ? Match { s.offset, s.end } : Match { -1, -1 };
 }
 
 // The finder fed the file one 384-byte block at a time, as a window reads it.
-qint64 fedInBlocks(const QByteArray &content, const SearchPattern &pattern)
+Match fedInBlocks(const QByteArray &content, const SearchPattern &pattern)
 {
     Finder finder(pattern);
     finder.reset(0);
@@ -90,9 +91,9 @@ qint64 fedInBlocks(const QByteArray &content, const SearchPattern &pattern)
         const auto count = static_cast<std::size_t>(std::min<qsizetype>(384, content.size() - at));
         const int64_t hit = finder.feed(at, reinterpret_cast<const unsigned char *>(content.constData() + at), count);
         if (hit >= 0)
-            return hit;
+            return { hit, finder.matchEnd() };
     }
-    return -1;
+    return { -1, -1 };
 }
 
 } // namespace
@@ -168,6 +169,60 @@ private slots:
         QCOMPARE(qint64(s.offset), expected >= 0 ? expected : size);
     }
 
+    // A letter whose other case takes another number of bytes in UTF-8,
+    // either way round, in a word: "x" + letter + "y" typed, found as
+    // "X" + other + "Y" across a block edge and across a chunk edge, after
+    // "x" + other + "z".
+    void otherLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("other"); // hex
+        QTest::addColumn<qint64>("at");
+
+        struct Pair {
+            const char *name;
+            char32_t letter;
+            const char *other;
+        };
+        const Pair pairs[] = {
+            { "long s, S", U'\u017f', "53" },
+            { "S, long s", U'S', "c5bf" },
+            { "Kelvin sign, k", U'\u212a', "6b" },
+            { "k, Kelvin sign", U'k', "e284aa" },
+            { "capital sharp s, sharp s", U'\u1e9e', "c39f" },
+            { "sharp s, capital sharp s", U'\u00df', "e1ba9e" },
+            { "ohm sign, omega", U'\u2126', "cf89" },
+            { "omega, ohm sign", U'\u03c9', "e284a6" },
+            { "A stroke, small", U'\u023a', "e2b1a5" },
+            { "a stroke, capital", U'\u2c65', "c8ba" },
+            { "angstrom sign, a ring", U'\u212b', "c3a5" },
+            { "a ring, angstrom sign", U'\u00e5', "e284ab" },
+        };
+        for (const Pair &p : pairs) {
+            const QString text = QLatin1Char('x') + QString::fromUcs4(&p.letter, 1) + QLatin1Char('y');
+            QTest::addRow("%s, across a block edge", p.name) << text << QByteArray(p.other) << qint64(2 * 384 - 2);
+            QTest::addRow("%s, across a chunk edge", p.name) << text << QByteArray(p.other) << MiB - 2;
+        }
+    }
+
+    void otherLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, other);
+        QFETCH(qint64, at);
+
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("cases.bin")));
+        const QByteArray plants = "100:78" + other + "7a " + QByteArray::number(at) + ":58" + other + "59";
+        QVERIFY(makeFile(path, 2 * MiB, false, plants));
+        const SearchPattern pattern = planned(text, false, TextEncoding::Utf8, false);
+        const Match expected { at, at + 2 + other.size() / 2 };
+        QCOMPARE(scanned(path, pattern), expected);
+        QCOMPARE(fedInBlocks(readFile(path), pattern), expected);
+        // With case kept, the other letter is not the one typed.
+        QCOMPARE(scanned(path, planned(text, false, TextEncoding::Utf8, true)).first, qint64(-1));
+    }
+
     // In UTF-16 a text begins at an even offset from the start of the file:
     // "AB" at an odd offset lies inside other characters (in UTF-16LE the
     // characters U+4100 U+4200 hold it, the file's 00 41 00 42 00), and it is
@@ -214,13 +269,14 @@ private slots:
         const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("utf16.bin")));
         QVERIFY(makeFile(path, 2 * MiB, false, plants));
         const QByteArray content = readFile(path);
+        const QByteArray bytes = utf16(text, encoding);
+        const Match match = expected >= 0 ? Match { expected, expected + bytes.size() } : Match { -1, -1 };
         for (bool matchCase : { true, false }) {
             const SearchPattern pattern = planned(text, false, encoding, matchCase);
-            QCOMPARE(scanned(path, pattern), expected);
-            QCOMPARE(fedInBlocks(content, pattern), expected);
+            QCOMPARE(scanned(path, pattern), match);
+            QCOMPARE(fedInBlocks(content, pattern), match);
         }
-        const QByteArray hex = utf16(text, encoding).toHex();
-        QCOMPARE(scanned(path, planned(QString::fromLatin1(hex), true, encoding, true)), bytesAt);
+        QCOMPARE(scanned(path, planned(QString::fromLatin1(bytes.toHex()), true, encoding, true)).first, bytesAt);
     }
 };
 
