@@ -4,6 +4,7 @@
 
 #include "FileScan.h"
 #include "Finder.h"
+#include "SearchRequest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,6 +172,12 @@ std::string measureEngine(const QByteArray &searchFile, const QByteArray &needle
     }
     const SearchPattern exact = SearchPattern::exact(needle);
     const SearchPattern anyCase = SearchPattern::fromUnits(caseUnits);
+    // Typed in any case in UTF-8: "s" stands for the long s too and "K" for
+    // the Kelvin sign, both longer than the letters.
+    SearchRequest mixedRequest;
+    mixedRequest.text = u"Pagra's Kelvin bench needle, never in the file";
+    mixedRequest.matchCase = false;
+    const SearchPattern otherLengths = planSearch(mixedRequest, TextEncoding::Utf8).pattern;
     const std::string hexBytes("\x00\xff\x00\xff" "Pagra\x00\xff", 11);
     const SearchPattern hex = SearchPattern::exact(hexBytes);
     const std::string longText = randomText(10000, 0x51ed270b27a8f1d3ull);
@@ -186,7 +193,8 @@ std::string measureEngine(const QByteArray &searchFile, const QByteArray &needle
             fail("cannot write the long text");
     }
 
-    std::vector<double> scan, grep, memmemRate, ciScan, ciGrep, hexScan, hexMemmem, longScan, longGrep, longMemmem;
+    std::vector<double> scan, grep, memmemRate, ciScan, ciGrep, mixedScan, hexScan, hexMemmem, longScan, longGrep,
+        longMemmem;
     scanFile(searchFile, exact); // into the page cache
     for (int r = 0; r < runs; ++r) {
         auto found = scanFile(searchFile, exact);
@@ -197,6 +205,10 @@ std::string measureEngine(const QByteArray &searchFile, const QByteArray &needle
         memmemRate.push_back(mb / memmemScan(searchFile, needle));
         ciScan.push_back(mb / scanFile(searchFile, anyCase).first);
         ciGrep.push_back(mb / bench::runCommand(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-F"), QStringLiteral("-i"), QString::fromStdString(needle), file}, "0"));
+        const auto mixed = scanFile(searchFile, otherLengths);
+        if (mixed.second >= 0)
+            fail("the text with letters of other lengths occurs in the search file");
+        mixedScan.push_back(mb / mixed.first);
         hexScan.push_back(mb / scanFile(searchFile, hex).first);
         hexMemmem.push_back(mb / memmemScan(searchFile, hexBytes));
         longScan.push_back(mb / scanFile(searchFile, longPattern).first);
@@ -266,6 +278,9 @@ std::string measureEngine(const QByteArray &searchFile, const QByteArray &needle
     const double cs = median(ciScan), cg = median(ciGrep);
     row(out, "Scan, other cases too", mbs(cs), mbs(cg), "grep -c -F -i", ratio(cs, cg), "ratio >= 1.0", met(cs >= cg));
     row(out, "", "", mbs(s), "Scan, exact", ratio(cs, s), "", "");
+    const double os = median(mixedScan);
+    row(out, "Scan, other cases of other lengths", mbs(os), mbs(cs), "Scan, other cases too", ratio(os, cs),
+        "ratio >= 0.5", met(os >= 0.5 * cs));
     const double hs = median(hexScan), hm = median(hexMemmem);
     row(out, "Scan, bytes 00 ff 00 ff ...", mbs(hs), mbs(hm), "memmem, 1 MiB reads", ratio(hs, hm), "ratio >= 0.8", met(hs >= 0.8 * hm));
     const double ls = median(longScan), lg = median(longGrep), lm = median(longMemmem);

@@ -281,7 +281,8 @@ using Units = std::vector<std::vector<std::string>>;
 
 // Units for bytes: each byte alone, or with other alternatives as a case
 // search makes them (the other case of a letter, a byte one bit away, two
-// bytes whose other alternative differs in both).
+// bytes whose other alternative differs in both, a letter whose other case
+// takes three bytes).
 Units unitsFor(const std::string &bytes, Sizes &rng, bool alternatives)
 {
     Units units;
@@ -296,6 +297,10 @@ Units unitsFor(const std::string &bytes, Sizes &rng, bool alternatives)
         } else if (kind == 2 && i + 1 < bytes.size()) {
             units.push_back({bytes.substr(i, 2), std::string {static_cast<char>(c ^ 1), static_cast<char>(bytes[i + 1] ^ 0x20)}});
             i += 2;
+        } else if (kind == 3) {
+            units.push_back({ std::string(1, static_cast<char>(c)),
+                std::string { static_cast<char>(c ^ 0x20), static_cast<char>(c), 'K' } });
+            ++i;
         } else {
             units.push_back({bytes.substr(i, 1)});
             ++i;
@@ -304,32 +309,32 @@ Units unitsFor(const std::string &bytes, Sizes &rng, bool alternatives)
     return units;
 }
 
-std::size_t unitsLength(const Units &units)
+// The bytes the shortest match of units at hay[at] covers, or -1: every way
+// through the units, as alternatives may differ in length.
+int64_t referenceLength(const std::string &hay, std::size_t at, const Units &units)
 {
-    std::size_t n = 0;
-    for (const auto &u : units)
-        n += u.front().size();
-    return n;
+    std::vector<std::size_t> ends { at };
+    for (const auto &alternatives : units) {
+        std::vector<std::size_t> next;
+        for (std::size_t end : ends)
+            for (const std::string &a : alternatives)
+                if (end + a.size() <= hay.size() && hay.compare(end, a.size(), a) == 0)
+                    next.push_back(end + a.size());
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        ends = std::move(next);
+    }
+    return units.empty() || ends.empty() ? -1 : static_cast<int64_t>(ends.front() - at);
 }
 
-// The first place in hay where every unit matches one of its alternatives.
-int64_t referenceFind(const std::string &hay, const Units &units)
+// The first place in hay where every unit matches one of its alternatives,
+// among those at a multiple of alignment from the file's start; hay lies at
+// offset in the file.
+int64_t referenceFind(const std::string &hay, const Units &units, int64_t offset, int64_t alignment)
 {
-    const std::size_t n = unitsLength(units);
-    for (std::size_t at = 0; n > 0 && at + n <= hay.size(); ++at) {
-        std::size_t p = at;
-        bool all = true;
-        for (const auto &alternatives : units) {
-            const auto fits = [&](const std::string &a) { return hay.compare(p, a.size(), a) == 0; };
-            if (!std::any_of(alternatives.begin(), alternatives.end(), fits)) {
-                all = false;
-                break;
-            }
-            p += alternatives.front().size();
-        }
-        if (all)
+    for (std::size_t at = 0; at < hay.size(); ++at)
+        if ((offset + static_cast<int64_t>(at)) % alignment == 0 && referenceLength(hay, at, units) >= 0)
             return static_cast<int64_t>(at);
-    }
     return -1;
 }
 
@@ -354,11 +359,13 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
     // Input: the text's length and the mode, two bytes of seed, one byte
     // that says where the text comes from, then the file's bytes. Modes:
     // alternatives or not; pieces that follow one another (fed without
-    // offsets) or pieces with gaps and jumps back (fed with them).
+    // offsets) or pieces with gaps and jumps back (fed with them), in the
+    // last two modes with matches at even offsets only.
     const std::size_t length = data[0] % 48;
     const unsigned mode = data[0] / 48;
     const bool alternatives = mode & 1;
     const bool gaps = mode >= 2;
+    const int64_t alignment = mode >= 4 ? 2 : 1;
     Sizes sizes {static_cast<uint32_t>(data[1] | data[2] << 8)};
     const uint8_t source = data[3];
     const std::string hay(reinterpret_cast<const char *>(data + 4), size - 4);
@@ -375,11 +382,11 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
     const Units units = unitsFor(needle, sizes, alternatives);
 
     const int64_t base = static_cast<int64_t>(source) * 384;
-    Finder finder(SearchPattern::fromUnits(units));
+    Finder finder(SearchPattern::fromUnits(units, static_cast<std::size_t>(alignment)));
     finder.reset(base);
     std::string run; // the bytes fed since the last gap
     int64_t runAt = base, next = base;
-    int64_t got = -1, expected = -1;
+    int64_t got = -1, expected = -1, expectedEnd = -1;
     std::string fed;
     for (std::size_t pos = 0; pos < hay.size() && got < 0 && expected < 0;) {
         if (gaps) {
@@ -397,8 +404,10 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
             runAt = offset;
         }
         run += hay.substr(pos, n);
-        const int64_t hit = referenceFind(run, units);
+        const int64_t hit = referenceFind(run, units, runAt, alignment);
         expected = hit < 0 ? -1 : runAt + hit;
+        if (hit >= 0)
+            expectedEnd = expected + referenceLength(run, static_cast<std::size_t>(hit), units);
         // Each block is its own copy, with the reader's zero byte behind it.
         std::vector<unsigned char> block(hay.begin() + static_cast<std::ptrdiff_t>(pos),
                                          hay.begin() + static_cast<std::ptrdiff_t>(pos + n));
@@ -408,9 +417,13 @@ std::string checkFinder(const uint8_t *data, std::size_t size)
         pos += n;
         next = offset + static_cast<int64_t>(n);
     }
+    const std::string search = "Finder(" + describe(units) + (alignment > 1 ? ", aligned" : "") + ") over "
+        + quoted(hay) + " fed at offset:count " + fed;
     if (got != expected)
-        return "Finder(" + describe(units) + ") over " + quoted(hay) + " fed at offset:count " + fed + "found "
-            + std::to_string(got) + ", expected " + std::to_string(expected);
+        return search + "found " + std::to_string(got) + ", expected " + std::to_string(expected);
+    if (got >= 0 && finder.matchEnd() != expectedEnd)
+        return search + "found " + std::to_string(got) + " ending at " + std::to_string(finder.matchEnd())
+            + ", expected the end " + std::to_string(expectedEnd);
     return {};
 }
 

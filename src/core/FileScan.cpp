@@ -101,10 +101,10 @@ void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
     ::posix_fadvise(m_fd, static_cast<off_t>(m_pos), 0, POSIX_FADV_SEQUENTIAL);
 }
 
-FileScan::Step FileScan::finish(Status status, int64_t offset)
+FileScan::Step FileScan::finish(Status status, int64_t offset, int64_t end)
 {
     m_done = true;
-    m_result = Step {status, offset};
+    m_result = Step { status, offset, end };
     return m_result;
 }
 
@@ -115,10 +115,11 @@ FileScan::Step FileScan::fail(int error, int64_t offset)
 }
 
 // Plans the reads from m_pos: a hole that begins there is read only at its
-// edges, its first n bytes (where a match that fits in zeros begins at the
-// latest) and its last n - 1 (where a match that ends in the data behind it
-// may begin). No match lies wholly in the rest unless one begins in the
-// first n bytes. Then the data up to the next hole.
+// edges, its first n + a - 1 bytes for the longest match n and alignment a
+// (a match that fits in zeros fits at the first place one may begin) and
+// its last n - 1 (where a match that ends in the data behind it may begin).
+// No match lies wholly in the rest unless one begins in the first bytes.
+// Then the data up to the next hole.
 void FileScan::plan()
 {
     // Looking for holes moves the descriptor's position; a borrowed one gets
@@ -145,8 +146,9 @@ void FileScan::plan()
             m_holes = false; // no holes known here; a file that says it ends may still be read (/proc)
     }
     if (data > m_pos) {
-        const auto n = static_cast<int64_t>(m_finder.pattern().length());
-        const int64_t headEnd = std::min(data, m_pos + n);
+        const auto n = static_cast<int64_t>(m_finder.pattern().longest());
+        const auto a = static_cast<int64_t>(m_finder.pattern().alignment());
+        const int64_t headEnd = std::min(data, m_pos + n + a - 1);
         m_segments.push_back({m_pos, headEnd});
         const int64_t tailStart = std::max(headEnd, data - (n - 1));
         if (tailStart < data && data < m_end)
@@ -206,7 +208,7 @@ FileScan::Step FileScan::step(int64_t budget)
         m_pos += got;
         spent += got;
         if (hit >= 0)
-            return finish(Status::Found, hit);
+            return finish(Status::Found, hit, m_finder.matchEnd());
     }
     return finish(Status::End, std::min(m_pos, m_end));
 }

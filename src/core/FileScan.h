@@ -34,6 +34,7 @@ public:
     struct Step {
         Status status = Status::End;
         int64_t offset = 0;
+        int64_t end = 0; // Found: just past the match's last byte (alternatives may differ in length)
     };
 
     // Reads through a read-only descriptor of its own on path (a regular
@@ -75,7 +76,7 @@ private:
         int64_t from, to;
     };
     void plan();
-    Step finish(Status status, int64_t offset);
+    Step finish(Status status, int64_t offset, int64_t end = 0);
     Step fail(int error, int64_t offset);
 
     int m_fd = -1;

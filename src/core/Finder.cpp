@@ -21,7 +21,7 @@ void Finder::reset(int64_t offset)
 
 int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t count)
 {
-    const std::size_t n = m_pattern.length();
+    const std::size_t n = m_pattern.longest();
     if (offset != m_next)
         m_carry.clear();
     m_next = offset + static_cast<int64_t>(count);
@@ -31,38 +31,48 @@ int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t coun
     // A match that begins in the carry ends within the first n - 1 bytes.
     const std::size_t c = m_carry.size();
     const std::size_t head = std::min(count, n - 1);
+    std::size_t length = 0;
     if (c > 0) {
         m_seam.assign(m_carry.begin(), m_carry.end());
         m_seam.insert(m_seam.end(), data, data + head);
-        const std::size_t hit = m_pattern.findIn(m_seam.data(), m_seam.size());
-        if (hit != SearchPattern::npos) {
-            m_carry.clear();
-            return offset - static_cast<int64_t>(c) + static_cast<int64_t>(hit);
-        }
+        const int64_t seamAt = offset - static_cast<int64_t>(c);
+        const std::size_t hit = m_pattern.findIn(m_seam.data(), m_seam.size(), seamAt, &length);
+        // One that begins in the new bytes is looked for among them: a
+        // longer match may begin before it and end past the seam.
+        if (hit < c)
+            return found(seamAt + static_cast<int64_t>(hit), length);
     }
-    const std::size_t hit = m_pattern.findIn(data, count);
-    if (hit != SearchPattern::npos) {
-        m_carry.clear();
-        return offset + static_cast<int64_t>(hit);
-    }
+    const std::size_t hit = m_pattern.findIn(data, count, offset, &length);
+    if (hit != SearchPattern::npos)
+        return found(offset + static_cast<int64_t>(hit), length);
 
-    if (count >= n - 1 || c == 0)
-        keepTail(data + (count - head), head);
-    else
-        keepTail(m_seam.data() + (m_seam.size() - std::min(m_seam.size(), n - 1)), std::min(m_seam.size(), n - 1));
+    if (count >= n - 1 || c == 0) {
+        keepTail(data + (count - head), head, m_next - static_cast<int64_t>(head));
+    } else {
+        const std::size_t kept = std::min(m_seam.size(), n - 1);
+        keepTail(m_seam.data() + (m_seam.size() - kept), kept, m_next - static_cast<int64_t>(kept));
+    }
     return -1;
 }
 
-// The next carry: the tail of these bytes from the earliest place where they
-// are the start of a match.
-void Finder::keepTail(const unsigned char *tail, std::size_t size)
+int64_t Finder::found(int64_t at, std::size_t length)
 {
+    m_carry.clear();
+    m_matchEnd = at + static_cast<int64_t>(length);
+    return at;
+}
+
+// The next carry: the tail of these bytes (at that file offset) from the
+// earliest place where they are the start of a match.
+void Finder::keepTail(const unsigned char *tail, std::size_t size, int64_t at)
+{
+    const auto alignment = static_cast<int64_t>(m_pattern.alignment());
     for (std::size_t p = 0; p < size; ++p) {
         const std::size_t start = m_pattern.findStart(tail + p, size - p);
         if (start == SearchPattern::npos)
             break;
         p += start;
-        if (m_pattern.prefixMatches(tail + p, size - p)) {
+        if ((at + static_cast<int64_t>(p)) % alignment == 0 && m_pattern.prefixMatches(tail + p, size - p)) {
             m_carry.assign(tail + p, tail + size);
             return;
         }

@@ -24,9 +24,10 @@ public:
 
     // Feeds count bytes that lie at offset in the file. Returns the file
     // offset of the first byte of the first match that ends within them, or
-    // -1. Matches are reported in the order of their first byte; after one
-    // is reported the carry is dropped, so a later feed finds only matches
-    // that begin after the bytes fed so far.
+    // -1: of the matches that lie wholly in the bytes fed since the last
+    // gap, the one that begins first. After one is reported the carry is
+    // dropped, so a later feed finds only matches that begin after the
+    // bytes fed so far.
     int64_t feed(int64_t offset, const unsigned char *data, std::size_t count);
 
     // Feeds the bytes that follow those fed last (or the offset given to
@@ -38,6 +39,10 @@ public:
 
     [[nodiscard]] const SearchPattern &pattern() const { return m_pattern; }
 
+    // The file offset just past the last byte of the match reported last:
+    // the pattern's alternatives may differ in length.
+    [[nodiscard]] int64_t matchEnd() const { return m_matchEnd; }
+
     // Where the next piece is expected.
     [[nodiscard]] int64_t nextOffset() const { return m_next; }
 
@@ -45,10 +50,12 @@ public:
     [[nodiscard]] std::size_t carried() const { return m_carry.size(); }
 
 private:
-    void keepTail(const unsigned char *tail, std::size_t size);
+    int64_t found(int64_t at, std::size_t length);
+    void keepTail(const unsigned char *tail, std::size_t size, int64_t at);
 
     SearchPattern m_pattern;
     std::vector<unsigned char> m_carry; // bytes ending at m_next where a match may begin
     std::vector<unsigned char> m_seam;  // the carry and the start of a piece
     int64_t m_next = 0;
+    int64_t m_matchEnd = -1;
 };

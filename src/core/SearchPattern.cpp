@@ -1,5 +1,7 @@
 #include "SearchPattern.h"
 
+#include "MixedWidths.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string.h> // memmem
@@ -62,11 +64,17 @@ void clearUpperVectorHalves()
 #endif
 }
 
+bool isZeros(const std::string &bytes)
+{
+    return bytes.find_first_not_of('\0') == std::string::npos;
+}
+
 } // namespace
 
 SearchPattern SearchPattern::exact(std::string bytes)
 {
     SearchPattern p;
+    p.m_zeros = !bytes.empty() && isZeros(bytes);
     if (!bytes.empty()) {
         Unit unit;
         unit.width = bytes.size();
@@ -77,30 +85,53 @@ SearchPattern SearchPattern::exact(std::string bytes)
     return p;
 }
 
-SearchPattern SearchPattern::fromUnits(std::vector<std::vector<std::string>> units)
+SearchPattern SearchPattern::fromUnits(std::vector<std::vector<std::string>> units, std::size_t alignment)
 {
     SearchPattern p;
-    std::size_t start = 0;
+    p.m_alignment = std::max<std::size_t>(alignment, 1);
+    bool mixed = false;
+    p.m_zeros = !units.empty();
     for (auto &alternatives : units) {
         std::sort(alternatives.begin(), alternatives.end());
         alternatives.erase(std::unique(alternatives.begin(), alternatives.end()), alternatives.end());
-        const std::size_t width = alternatives.empty() ? 0 : alternatives.front().size();
-        const bool sameWidth = std::all_of(alternatives.begin(), alternatives.end(),
-                                           [width](const std::string &a) { return a.size() == width; });
-        if (width == 0 || !sameWidth) {
+        if (alternatives.empty() || alternatives.front().empty()) { // sorted: an empty one comes first
             p.m_valid = false;
-            p.m_units.clear();
-            break;
+            p.m_zeros = false;
+            p.prepare();
+            return p;
         }
+        const std::size_t width = alternatives.front().size();
+        mixed = mixed || std::any_of(alternatives.begin(), alternatives.end(), [width](const std::string &a) {
+            return a.size() != width;
+        });
+        p.m_zeros = p.m_zeros && std::any_of(alternatives.begin(), alternatives.end(), isZeros);
+    }
+    if (mixed) {
+        p.m_exact = false;
+        p.m_mixed = std::make_shared<const MixedWidths>(units);
+        return p;
+    }
+    std::size_t start = 0;
+    for (auto &alternatives : units) {
         Unit unit;
         unit.start = start;
-        unit.width = width;
+        unit.width = alternatives.front().size();
         unit.alternatives = std::move(alternatives);
-        start += width;
+        start += unit.width;
         p.m_units.push_back(std::move(unit));
     }
     p.prepare();
     return p;
+}
+
+std::size_t SearchPattern::shortest() const
+{
+    return m_mixed ? m_mixed->shortest() : m_length;
+}
+
+std::size_t SearchPattern::longest() const
+{
+    return m_mixed ? m_mixed->longest() : m_length;
 }
 
 void SearchPattern::prepare()
@@ -124,9 +155,10 @@ void SearchPattern::prepare()
                 m_sets[u.start + j][b >> 6] |= uint64_t(1) << (b & 63);
             }
 
-    // The filter: a position whose allowed bytes are all the bytes that agree
-    // on some bits (one byte; a letter and its case, which differ in one
-    // bit) is decided by a mask and a value; any other lets every byte pass.
+    // The filter: the bits on which all the bytes allowed at a position
+    // agree. A position whose allowed bytes are all the bytes that agree on
+    // them (one byte; a letter and its case, which differ in one bit) is
+    // decided by it; at any other it lets some more bytes pass.
     m_mask.assign(m_length, 0);
     m_value.assign(m_length, 0);
     std::vector<bool> exactPosition(m_length, false);
@@ -147,11 +179,9 @@ void SearchPattern::prepare()
             diff |= static_cast<unsigned>(b ^ first);
             ++count;
         }
-        if (count == (1u << __builtin_popcount(diff))) {
-            m_mask[i] = static_cast<unsigned char>(~diff);
-            m_value[i] = static_cast<unsigned char>(first & ~diff);
-            exactPosition[i] = true;
-        }
+        m_mask[i] = static_cast<unsigned char>(~diff);
+        m_value[i] = static_cast<unsigned char>(first & ~diff);
+        exactPosition[i] = count == (1u << __builtin_popcount(diff));
     }
 
     // A unit whose alternatives are every mix of its allowed bytes, at
@@ -192,10 +222,23 @@ void SearchPattern::prepare()
     for (std::size_t i = 0; i < m_length; ++i)
         if (i != m_first && score[i] < score[m_second])
             m_second = i;
+
+    unsigned total = 0;
+    for (int b = 0; b < 256; ++b)
+        total += weight(static_cast<unsigned char>(b));
+    m_passRate = 1;
+    if (m_length > 0)
+        m_passRate = double(score[m_first]) / total * (m_length > 1 ? double(score[m_second]) / total : 1.0);
 }
 
 bool SearchPattern::unitMatches(const Unit &unit, const unsigned char *p) const
 {
+    if (unit.bySets) { // a look at each byte's set is cheaper than comparing each alternative
+        for (std::size_t j = unit.start; j < unit.start + unit.width; ++j)
+            if (!allows(j, p[j]))
+                return false;
+        return true;
+    }
     for (const std::string &a : unit.alternatives)
         if (std::memcmp(p + unit.start, a.data(), unit.width) == 0)
             return true;
@@ -228,6 +271,8 @@ bool SearchPattern::matchesAt(const unsigned char *p) const
 
 bool SearchPattern::prefixMatches(const unsigned char *p, std::size_t count) const
 {
+    if (m_mixed)
+        return m_mixed->prefixMatches(p, count);
     if (count >= m_length)
         return count == m_length && matchesAt(p);
     if (m_exact)
@@ -255,19 +300,45 @@ bool SearchPattern::prefixMatches(const unsigned char *p, std::size_t count) con
 
 bool SearchPattern::matchesZeros() const
 {
-    if (m_length == 0)
-        return false;
-    for (const Unit &u : m_units) {
-        const bool zeroAlternative = std::any_of(u.alternatives.begin(), u.alternatives.end(), [](const std::string &a) {
-            return a.find_first_not_of('\0') == std::string::npos;
-        });
-        if (!zeroAlternative)
-            return false;
-    }
-    return true;
+    return m_zeros;
 }
 
-std::size_t SearchPattern::findIn(const unsigned char *hay, std::size_t size) const
+std::size_t SearchPattern::findIn(const unsigned char *hay, std::size_t size, int64_t at, std::size_t *length) const
+{
+    // hay's offset past the last place a match may begin
+    const auto skewOf = [this](int64_t offset) {
+        const auto a = static_cast<int64_t>(m_alignment);
+        return static_cast<std::size_t>((offset % a + a) % a);
+    };
+    if (m_mixed)
+        return m_mixed->findIn(hay, size, skewOf(at), m_alignment, length);
+    std::size_t hit = npos;
+    if (m_alignment == 1) {
+        hit = findAnywhere(hay, size);
+    } else {
+        // Matches that begin inside a code unit are passed over.
+        const std::size_t skew = skewOf(at);
+        for (std::size_t from = 0;;) {
+            if (const std::size_t off = (skew + from) % m_alignment)
+                from += m_alignment - off;
+            if (from >= size)
+                break;
+            const std::size_t h = findAnywhere(hay + from, size - from);
+            if (h == npos)
+                break;
+            if ((skew + from + h) % m_alignment == 0) {
+                hit = from + h;
+                break;
+            }
+            from += h + 1;
+        }
+    }
+    if (hit != npos && length)
+        *length = m_length;
+    return hit;
+}
+
+std::size_t SearchPattern::findAnywhere(const unsigned char *hay, std::size_t size) const
 {
     if (m_length == 0 || size < m_length)
         return npos;
@@ -291,6 +362,8 @@ std::size_t SearchPattern::findIn(const unsigned char *hay, std::size_t size) co
 
 std::size_t SearchPattern::findStart(const unsigned char *p, std::size_t size) const
 {
+    if (m_mixed)
+        return m_mixed->findStart(p, size);
     if (m_length == 0)
         return npos;
     const auto startsAt = [&](std::size_t i) {

@@ -1,15 +1,20 @@
 #pragma once
 // What a search looks for, as bytes: a row of units, each a set of
-// alternative byte strings of one length (a character and its other cases,
-// in the bytes of some encoding). A place in a file matches when each unit
-// matches one of its alternatives there, exactly: "р" and "Р" in UTF-8
-// (d1 80, d0 a0) do not let d0 80 match. Qt-free.
+// alternative byte strings (a character and its other cases, in the bytes
+// of some encoding). A place in a file matches when each unit matches one of
+// its alternatives there, one after the other, exactly: "р" and "Р" in UTF-8
+// (d1 80, d0 a0) do not let d0 80 match. Alternatives may differ in length
+// ("k" and the Kelvin sign, 6b and e2 84 aa): such patterns are matched by
+// MixedWidths, the others here. Qt-free.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class MixedWidths;
 
 class SearchPattern {
 public:
@@ -21,48 +26,52 @@ public:
     // Exactly these bytes.
     static SearchPattern exact(std::string bytes);
 
-    // One unit per entry, in order. A unit with no alternatives, an empty
-    // alternative or alternatives of different lengths cannot be matched as
-    // given: the whole pattern is then invalid and matches nothing (rather
-    // than some other text than the one meant).
-    static SearchPattern fromUnits(std::vector<std::vector<std::string>> units);
+    // One unit per entry, in order. A unit with no alternatives or an empty
+    // alternative cannot be matched as given: the whole pattern is then
+    // invalid and matches nothing (rather than some other text than the one
+    // meant). A match begins only at a multiple of alignment from the start
+    // of the file: in UTF-16 a text begins on a code unit, not inside one.
+    static SearchPattern fromUnits(std::vector<std::vector<std::string>> units, std::size_t alignment = 1);
 
-    // Bytes a match covers; 0 for a pattern that matches nothing.
-    [[nodiscard]] std::size_t length() const { return m_length; }
-    [[nodiscard]] bool empty() const { return m_length == 0; }
+    // The fewest and the most bytes a match covers; 0 for a pattern that
+    // matches nothing.
+    [[nodiscard]] std::size_t shortest() const;
+    [[nodiscard]] std::size_t longest() const;
+    [[nodiscard]] bool empty() const { return longest() == 0; }
     [[nodiscard]] bool valid() const { return m_valid; }
+    [[nodiscard]] std::size_t alignment() const { return m_alignment; }
 
     // True when every unit has a single alternative; literal() then holds
     // the bytes.
     [[nodiscard]] bool isExact() const { return m_exact; }
     [[nodiscard]] const std::string &literal() const { return m_literal; }
 
-    // True when the length() bytes at p match.
-    [[nodiscard]] bool matchesAt(const unsigned char *p) const;
-
-    // True when the count bytes at p (count < length()) are the start of
-    // some match, so that a match may begin there if the right bytes follow.
+    // True when the count bytes at p are the start of some match (or all
+    // of one), so that a match may begin there if the right bytes follow.
     [[nodiscard]] bool prefixMatches(const unsigned char *p, std::size_t count) const;
 
-    // True when a run of zero bytes at least length() long holds a match.
+    // True when a long enough run of zero bytes holds a match.
     [[nodiscard]] bool matchesZeros() const;
 
-    // True when byte may stand at position i of some match.
-    [[nodiscard]] bool allows(std::size_t i, unsigned char byte) const
-    {
-        return (m_sets[i][byte >> 6] >> (byte & 63)) & 1;
-    }
-
     // The index of the first of the size bytes at p that may begin a match
-    // (it may stand at position 0, and the byte after it, if any, at
-    // position 1), or npos.
+    // (its first bytes may stand at the start of one), or npos. Alignment
+    // is the caller's to check.
     [[nodiscard]] std::size_t findStart(const unsigned char *p, std::size_t size) const;
 
     // The index of the first match lying wholly inside the size bytes at
-    // hay, or npos.
-    [[nodiscard]] std::size_t findIn(const unsigned char *hay, std::size_t size) const;
+    // hay, or npos; at is the file offset of hay, which alignment counts
+    // from. *length, when given, is set to the bytes the match covers (the
+    // fewest, should several matches begin there).
+    [[nodiscard]] std::size_t findIn(
+        const unsigned char *hay, std::size_t size, int64_t at = 0, std::size_t *length = nullptr) const;
+
+    // About what share of the places in common text the scan's first look
+    // lets through, 0 to 1: the lower, the faster a pattern is scanned.
+    [[nodiscard]] double passRate() const { return m_passRate; }
 
 private:
+    // The rest describes a pattern whose alternatives, unit by unit, have
+    // one length: each byte of a match has a fixed position.
     using ByteSet = std::array<uint64_t, 4>;
     struct Unit {
         std::size_t start = 0;
@@ -72,7 +81,16 @@ private:
     };
 
     void prepare();
+    // True when byte may stand at position i of some match.
+    [[nodiscard]] bool allows(std::size_t i, unsigned char byte) const
+    {
+        return (m_sets[i][byte >> 6] >> (byte & 63)) & 1;
+    }
     [[nodiscard]] bool unitMatches(const Unit &unit, const unsigned char *p) const;
+    // True when the m_length bytes at p match.
+    [[nodiscard]] bool matchesAt(const unsigned char *p) const;
+    // findIn() for a fixed-width pattern, at any offset.
+    [[nodiscard]] std::size_t findAnywhere(const unsigned char *hay, std::size_t size) const;
     [[nodiscard]] std::size_t findByPair(const unsigned char *hay, std::size_t size, std::size_t *stopped) const;
 
     std::vector<Unit> m_units;
@@ -81,8 +99,12 @@ private:
     std::vector<unsigned char> m_value; // (b & m_mask[i]) == m_value[i] (a first filter)
     std::vector<std::size_t> m_checked; // units the filter does not decide, by index (copies stay whole)
     std::string m_literal;
-    std::size_t m_length = 0;
+    std::size_t m_length = 0; // bytes a match covers
     std::size_t m_first = 0, m_second = 0; // the two most selective positions
+    double m_passRate = 1;
+    std::size_t m_alignment = 1;
     bool m_valid = true;
     bool m_exact = true;
+    bool m_zeros = false; // a run of zero bytes holds a match
+    std::shared_ptr<const MixedWidths> m_mixed; // set when alternatives differ in length
 };

@@ -17,5 +17,5 @@ SearchPlan planSearch(const SearchRequest &request, TextEncoding encoding)
     SearchUnits units = encodeSearchText(request.text, encoding, request.matchCase);
     if (!units.error.empty())
         return { {}, std::move(units.error) };
-    return { SearchPattern::fromUnits(std::move(units.units)), {} };
+    return { SearchPattern::fromUnits(std::move(units.units), codeUnitSize(encoding)), {} };
 }

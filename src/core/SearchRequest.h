@@ -21,7 +21,8 @@ struct SearchPlan {
     std::string error;
 };
 
-// The bytes the request looks for in a window reading its file in encoding.
+// The bytes the request looks for in a window reading its file in encoding:
+// a text where a character may begin in that encoding, hex bytes anywhere.
 // The empty text is no error: it yields the empty pattern, which matches
 // nothing (a search for nothing finds nothing).
 [[nodiscard]] SearchPlan planSearch(const SearchRequest &request, TextEncoding encoding);

@@ -33,7 +33,7 @@ SearchUnits encodeSearchText(const std::u16string &text, TextEncoding encoding, 
         if (!matchCase) {
             for (char32_t other : caseVariants(c)) {
                 const auto otherBytes = encodeCharacter(other, encoding);
-                if (other != c && otherBytes && otherBytes->size() == bytes->size())
+                if (other != c && otherBytes)
                     unit.push_back(*otherBytes);
             }
         }

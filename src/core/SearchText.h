@@ -10,7 +10,8 @@
 struct SearchUnits {
     // One unit per character of the text, each the byte strings that match
     // it: the character itself first, then (when case does not matter) its
-    // other cases that take as many bytes in the encoding. Empty on error.
+    // other cases that the encoding can write, however many bytes they take.
+    // Empty on error.
     std::vector<std::vector<std::string>> units;
     // Why the text cannot be searched (in UTF-8), or empty.
     std::string error;

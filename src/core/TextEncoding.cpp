@@ -71,6 +71,11 @@ TextEncoding defaultTextEncoding()
     return encodingForCodeset(nl_langinfo(CODESET));
 }
 
+std::size_t codeUnitSize(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1;
+}
+
 std::optional<std::string> encodeCharacter(char32_t c, TextEncoding encoding)
 {
     if (isSurrogate(c) || c > 0x10ffff)

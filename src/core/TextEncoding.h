@@ -3,6 +3,7 @@
 // written in them. Qt-free.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,10 @@ TextEncoding encodingForCodeset(const char *codeset);
 // The encoding new windows start with: the one of the locale's codeset. Ask
 // after the program has set its locale (the Qt application object does).
 TextEncoding defaultTextEncoding();
+
+// The bytes of one code unit: a character's bytes begin at a multiple of it
+// from the start of a text (2 in UTF-16, 1 in the others).
+std::size_t codeUnitSize(TextEncoding encoding);
 
 // The bytes of one character in the encoding, or nothing when the encoding
 // cannot write it (or it is not a character: a surrogate, beyond U+10FFFF).

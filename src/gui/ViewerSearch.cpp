@@ -134,7 +134,7 @@ std::optional<QString> ViewerWindow::walk(const SearchPattern &pattern)
     const bool found = step.status == FileScan::Status::Found;
     if (found) {
         m_matchBegin = step.offset;
-        m_matchEnd = step.offset + static_cast<int64_t>(pattern.length());
+        m_matchEnd = step.end;
     }
     const int64_t block = found ? step.offset / blockSize : m_reader->lastBlock();
     if (block != m_reader->blockIndex())

@@ -22,13 +22,15 @@ constexpr int64_t MiB = 1 << 20;
 struct Outcome {
     FileScan::Status status = FileScan::Status::End;
     int64_t offset = -1;
+    int64_t end = -1; // of the match found
     int steps = 0;
 };
 
 // Steps to the end, checking that each step moves on and stays in range.
-Outcome scanAll(FileScan &scan, const reference::Units &units, int64_t from, int64_t end, int64_t budget)
+Outcome scanAll(
+    FileScan &scan, const reference::Units &units, int64_t from, int64_t end, int64_t budget, std::size_t alignment = 1)
 {
-    scan.start(SearchPattern::fromUnits(units), from, end);
+    scan.start(SearchPattern::fromUnits(units, alignment), from, end);
     Outcome out;
     int64_t last = from;
     for (;;) {
@@ -37,6 +39,7 @@ Outcome scanAll(FileScan &scan, const reference::Units &units, int64_t from, int
         if (s.status != FileScan::Status::Reached) {
             out.status = s.status;
             out.offset = s.offset;
+            out.end = s.end;
             return out;
         }
         if (s.offset < last || s.offset >= end || scan.reached() != s.offset) {
@@ -126,16 +129,20 @@ private slots:
             const int64_t from = rng.bounded(3u) == 0 ? rng.bounded(qint64(size + 1)) : 0;
             const int64_t end = rng.bounded(4u) == 0 ? from + rng.bounded(qint64(size - from + 1)) : size;
             const int64_t budget = rng.bounded(2u) ? int64_t(rng.bounded(1u, 5000u)) : MiB;
-            const int64_t expected = reference::find(content, units, static_cast<std::size_t>(from),
-                                                     static_cast<std::size_t>(end));
+            const std::size_t alignment = round % 4 == 2 ? 2 : 1;
+            const int64_t expected = reference::find(
+                content, units, static_cast<std::size_t>(from), static_cast<std::size_t>(end), alignment);
 
             FileScan scan(std::string(name.constData()));
             QVERIFY(scan.isOpen());
-            const Outcome out = scanAll(scan, units, from, end, budget);
+            const Outcome out = scanAll(scan, units, from, end, budget, alignment);
             if (out.offset != (expected >= 0 ? expected : end))
                 qDebug() << "round" << round << "size" << size << "text" << at << length << "from" << from << "end" << end;
             QCOMPARE(out.status, expected >= 0 ? FileScan::Status::Found : FileScan::Status::End);
             QCOMPARE(out.offset, expected >= 0 ? expected : end);
+            if (expected >= 0)
+                QCOMPARE(out.end,
+                    expected + reference::matchLength(content, std::size_t(expected), units, std::size_t(end)));
         }
     }
 
@@ -180,6 +187,34 @@ private slots:
         const int64_t expected = foundFromData == -1 ? 0 : dataAt + foundFromData;
         QCOMPARE(out.status, FileScan::Status::Found);
         QCOMPARE(out.offset, expected);
+        QVERIFY2(out.steps < 20, qPrintable(QString::number(out.steps)));
+        QFile::remove(QFile::decodeName(name));
+    }
+
+    // Zeros in UTF-16 from an odd offset in a hole: the first place they may
+    // begin is the next even one, so the hole's first bytes read must reach
+    // past the text's length; the rest of the hole is not read.
+    void alignedZerosInAHole()
+    {
+        const QByteArray name = path("zeros.bin");
+        const int64_t size = int64_t(64) << 30;
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || !writeAt(fd, "data", size - MiB)) {
+            ::close(fd);
+            QSKIP("no room for a 64 GiB sparse file here");
+        }
+        const bool holes = ::lseek(fd, 0, SEEK_DATA) == static_cast<off_t>(size - MiB);
+        ::close(fd);
+        if (!holes)
+            QSKIP("this file system does not tell holes from data");
+
+        FileScan scan(std::string(name.constData()));
+        const std::string zero(2, '\0');
+        const Outcome out = scanAll(scan, { { zero }, { zero } }, 1, size, MiB, 2);
+        QCOMPARE(out.status, FileScan::Status::Found);
+        QCOMPARE(out.offset, int64_t(2));
+        QCOMPARE(out.end, int64_t(6));
         QVERIFY2(out.steps < 20, qPrintable(QString::number(out.steps)));
         QFile::remove(QFile::decodeName(name));
     }

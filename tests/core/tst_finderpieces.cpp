@@ -87,8 +87,9 @@ private slots:
 
     // Random files fed in random pieces, now and then with a gap or a jump
     // back; random texts with alternatives, cut from the file so that they
-    // occur, often across pieces. The reference searches each run of
-    // pieces that continue one another.
+    // occur, often across pieces, some to begin at even offsets only. The
+    // reference searches each run of pieces that continue one another; the
+    // end reported is that of the shortest match there.
     void randomAgainstReference()
     {
         QRandomGenerator rng(1105);
@@ -100,13 +101,14 @@ private slots:
             const std::size_t length = 1 + rng.bounded(round % 10 == 0 ? 900u : 12u);
             const std::size_t at = file.empty() ? 0 : rng.bounded(static_cast<unsigned>(file.size()));
             const reference::Units units = reference::unitsFor(file.substr(at, length), rng, round % 2 == 1);
+            const std::size_t alignment = round % 4 == 3 ? 2 : 1;
 
-            Finder finder(SearchPattern::fromUnits(units));
+            Finder finder(SearchPattern::fromUnits(units, alignment));
             finder.reset(0);
             std::string run;    // the bytes of the pieces that continue one another
             int64_t runAt = 0;  // their offset
             int64_t next = 0;
-            int64_t got = -1, expected = -1;
+            int64_t got = -1, expected = -1, expectedEnd = -1;
             for (int64_t pos = 0; pos < static_cast<int64_t>(file.size()) && got < 0 && expected < 0;) {
                 const unsigned kind = rng.bounded(10u);
                 if (kind == 0)
@@ -121,8 +123,10 @@ private slots:
                     runAt = pos;
                 }
                 run += file.substr(static_cast<std::size_t>(pos), size);
-                const int64_t hit = reference::find(run, units, 0, run.size());
+                const int64_t hit = reference::find(run, units, 0, run.size(), alignment, std::size_t(runAt));
                 expected = hit < 0 ? -1 : runAt + hit;
+                if (hit >= 0)
+                    expectedEnd = expected + reference::matchLength(run, std::size_t(hit), units, run.size());
                 got = finder.feed(pos, bytes(file) + pos, size);
                 pos += static_cast<int64_t>(size);
                 next = pos;
@@ -130,6 +134,8 @@ private slots:
             if (got != expected)
                 qDebug() << "round" << round << "file size" << file.size() << "text length" << length;
             QCOMPARE(got, expected);
+            if (got >= 0)
+                QCOMPARE(finder.matchEnd(), expectedEnd);
         }
     }
 };

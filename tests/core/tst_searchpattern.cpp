@@ -1,6 +1,7 @@
 // Search patterns: units of alternatives matched exactly, never by the bytes
-// allowed at each position alone; invalid units match nothing; which
-// patterns a run of zero bytes holds.
+// allowed at each position alone, alternatives of one length or of several;
+// matches only where the alignment lets them begin; invalid units match
+// nothing; which patterns a run of zero bytes holds.
 
 #include "SearchReference.h"
 #include "SearchPattern.h"
@@ -14,10 +15,17 @@ Q_DECLARE_METATYPE(reference::Units)
 
 namespace {
 
+// Where the first match begins and the bytes it covers, or -1 and 0.
+std::pair<int64_t, std::size_t> match(const SearchPattern &p, const std::string &hay, int64_t offset = 0)
+{
+    std::size_t length = 0;
+    const std::size_t at = p.findIn(reinterpret_cast<const unsigned char *>(hay.data()), hay.size(), offset, &length);
+    return { at == SearchPattern::npos ? -1 : static_cast<int64_t>(at), length };
+}
+
 int64_t findIn(const SearchPattern &p, const std::string &hay)
 {
-    const std::size_t at = p.findIn(reinterpret_cast<const unsigned char *>(hay.data()), hay.size());
-    return at == SearchPattern::npos ? -1 : static_cast<int64_t>(at);
+    return match(p, hay).first;
 }
 
 } // namespace
@@ -31,30 +39,56 @@ private slots:
         QTest::addColumn<reference::Units>("units");
         QTest::addColumn<QByteArray>("hay");
         QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("length"); // the bytes the match covers
 
         using U = reference::Units;
         const U eAcute = {{"\xc3\xa9", "\xc3\x89"}};         // é É in UTF-8
         const U er = {{"\xd1\x80", "\xd0\xa0"}};             // р Р in UTF-8, different in both bytes
         const U jorg = {{"J", "j"}, {"\xc3\xb6", "\xc3\x96"}, {"r", "R"}, {"g", "G"}};
-        QTest::newRow("UTF-8 small e acute") << eAcute << QByteArray("caf\xc3\xa9") << 3;
-        QTest::newRow("UTF-8 capital E acute") << eAcute << QByteArray("CAF\xc3\x89") << 3;
-        QTest::newRow("Cyrillic er, small") << er << QByteArray("..\xd1\x80") << 2;
-        QTest::newRow("Cyrillic er, capital") << er << QByteArray("..\xd0\xa0") << 2;
-        QTest::newRow("Cyrillic er: mixed bytes are no match") << er << QByteArray("\xd0\x80\xd1\xa0") << -1;
-        QTest::newRow("mixed bytes, then a match") << er << QByteArray("\xd0\x80\xd1\xa0\xd1\x80") << 4;
-        QTest::newRow("a name in any case") << jorg << QByteArray("xx jORG j\xc3\x96Rg") << 8;
-        QTest::newRow("case units need every unit") << jorg << QByteArray("J\xc3\xb6rx J\xc3\xb6r") << -1;
-        QTest::newRow("single byte sets") << U {{"a", "A"}, {std::string(1, '\0'), "\xff"}} << QByteArray("aa\xff", 3) << 1;
-        QTest::newRow("zero bytes are data") << U {{std::string("\0", 1)}, {"b"}} << QByteArray("a\0\0b", 4) << 2;
-        QTest::newRow("at the last place") << U {{"x", "X"}} << QByteArray("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaX") << 32;
-        QTest::newRow("longer than the bytes") << U {{"ab"}, {"c", "C"}} << QByteArray("ab") << -1;
-        QTest::newRow("no alternatives: nothing") << U {{"a"}, {}} << QByteArray("aaaa") << -1;
-        QTest::newRow("an empty alternative: nothing") << U {{"a", ""}} << QByteArray("aaaa") << -1;
-        QTest::newRow("widths differ: nothing") << U {{"a", "bb"}} << QByteArray("abb") << -1;
-        QTest::newRow("no units: nothing") << U {} << QByteArray("abc") << -1;
-        QTest::newRow("candidates everywhere") << U {{std::string(14, 'e') + "t"}}
-                                               << QByteArray(5000, 'e') + QByteArray("et") << 4987;
-        QTest::newRow("repeated alternatives") << U {{"q", "q"}, {"r", "r", "R"}} << QByteArray("qR") << 0;
+        QTest::newRow("UTF-8 small e acute") << eAcute << QByteArray("caf\xc3\xa9") << 3 << 2;
+        QTest::newRow("UTF-8 capital E acute") << eAcute << QByteArray("CAF\xc3\x89") << 3 << 2;
+        QTest::newRow("Cyrillic er, small") << er << QByteArray("..\xd1\x80") << 2 << 2;
+        QTest::newRow("Cyrillic er, capital") << er << QByteArray("..\xd0\xa0") << 2 << 2;
+        QTest::newRow("Cyrillic er: mixed bytes are no match") << er << QByteArray("\xd0\x80\xd1\xa0") << -1 << 0;
+        QTest::newRow("mixed bytes, then a match") << er << QByteArray("\xd0\x80\xd1\xa0\xd1\x80") << 4 << 2;
+        QTest::newRow("a name in any case") << jorg << QByteArray("xx jORG j\xc3\x96Rg") << 8 << 5;
+        QTest::newRow("case units need every unit") << jorg << QByteArray("J\xc3\xb6rx J\xc3\xb6r") << -1 << 0;
+        QTest::newRow("single byte sets")
+            << U { { "a", "A" }, { std::string(1, '\0'), "\xff" } } << QByteArray("aa\xff", 3) << 1 << 2;
+        QTest::newRow("zero bytes are data")
+            << U { { std::string("\0", 1) }, { "b" } } << QByteArray("a\0\0b", 4) << 2 << 2;
+        QTest::newRow("at the last place")
+            << U { { "x", "X" } } << QByteArray("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaX") << 32 << 1;
+        QTest::newRow("longer than the bytes") << U { { "ab" }, { "c", "C" } } << QByteArray("ab") << -1 << 0;
+        QTest::newRow("no alternatives: nothing") << U { { "a" }, {} } << QByteArray("aaaa") << -1 << 0;
+        QTest::newRow("an empty alternative: nothing") << U { { "a", "" } } << QByteArray("aaaa") << -1 << 0;
+        QTest::newRow("no units: nothing") << U {} << QByteArray("abc") << -1 << 0;
+        QTest::newRow("candidates everywhere")
+            << U { { std::string(14, 'e') + "t" } } << QByteArray(5000, 'e') + QByteArray("et") << 4987 << 15;
+        QTest::newRow("repeated alternatives") << U { { "q", "q" }, { "r", "r", "R" } } << QByteArray("qR") << 0 << 2;
+
+        // Alternatives of other lengths: k, K and the Kelvin sign; s, S and
+        // the long s; sharp s and its capital.
+        const U ki = { { "k", "K", "\xe2\x84\xaa" }, { "i", "I" } };
+        const U stra = { { "s", "S", "\xc5\xbf" }, { "t", "T" }, { "r", "R" }, { "a", "A" } };
+        const U strasse = { { "s", "S" }, { "t" }, { "r" }, { "a" }, { "\xc3\x9f", "\xe1\xba\x9e" }, { "e" } };
+        QTest::newRow("the longer alternative") << ki << QByteArray("k.\xe2\x84\xaai") << 2 << 4;
+        QTest::newRow("the shorter alternative") << ki << QByteArray("\xe2\x84\xaa.Ki") << 4 << 2;
+        QTest::newRow("the longer one first in the text") << stra << QByteArray("\xc5\xbftra") << 0 << 5;
+        QTest::newRow("only its last byte") << stra << QByteArray("\xbftra") << -1 << 0;
+        QTest::newRow("mixed unit inside") << strasse
+                                           << QByteArray("stra\xc3\x9fx stra\xe1\xba\x9e"
+                                                         "e")
+                                           << 8 << 8;
+        QTest::newRow("mixed unit, cut by the end") << strasse << QByteArray("stra\xe1\xba\x9e") << -1 << 0;
+        // The first match begins at 0 although the run looked for ("a" or
+        // "c") stands first at 1 and 2 (where "aa" matches from 1).
+        QTest::newRow("a later place, an earlier start")
+            << U { { "a", "baa" }, { "a", "c" } } << QByteArray("baac") << 0 << 4;
+        QTest::newRow("alternatives that begin others: the shortest")
+            << U { { "a", "ab" }, { "b", "bc" } } << QByteArray("xabc") << 1 << 2;
+        QTest::newRow("all units mixed") << U { { "s", "\xc5\xbf" }, { "s", "\xc5\xbf" } } << QByteArray("s.\xc5\xbfs")
+                                         << 2 << 3;
     }
 
     // Matches at every offset in long runs too, past the sixteen-place scan.
@@ -63,23 +97,70 @@ private slots:
         QFETCH(reference::Units, units);
         QFETCH(QByteArray, hay);
         QFETCH(int, expected);
+        QFETCH(int, length);
         const SearchPattern p = SearchPattern::fromUnits(units);
         for (int pad : {0, 1, 15, 16, 17, 100}) {
             const std::string padded = std::string(static_cast<std::size_t>(pad), '~') + hay.toStdString();
-            QCOMPARE(findIn(p, padded), expected < 0 ? int64_t(-1) : int64_t(expected + pad));
+            const auto [at, covered] = match(p, padded);
+            QCOMPARE(at, expected < 0 ? int64_t(-1) : int64_t(expected + pad));
+            if (expected >= 0)
+                QCOMPARE(covered, std::size_t(length));
         }
     }
 
     void validity()
     {
         QVERIFY(SearchPattern::fromUnits({{"a", "A"}}).valid());
-        QVERIFY(!SearchPattern::fromUnits({{"a", "AA"}}).valid());
-        QVERIFY(SearchPattern::fromUnits({{"a", "AA"}}).empty());
+        QVERIFY(!SearchPattern::fromUnits({ { "a", "" } }).valid());
+        QVERIFY(SearchPattern::fromUnits({ { "a", "" } }).empty());
         QVERIFY(SearchPattern::exact("abc").isExact());
         QVERIFY(SearchPattern::fromUnits({{"a"}, {"b", "b"}}).isExact()); // one alternative each
         QCOMPARE(SearchPattern::fromUnits({{"a"}, {"bc"}}).literal(), std::string("abc"));
         QVERIFY(!SearchPattern::fromUnits({{"a", "A"}}).isExact());
-        QCOMPARE(SearchPattern::fromUnits({{"\xc3\xa9", "\xc3\x89"}, {"x"}}).length(), std::size_t(3));
+        const SearchPattern e = SearchPattern::fromUnits({ { "\xc3\xa9", "\xc3\x89" }, { "x" } });
+        QCOMPARE(e.shortest(), std::size_t(3));
+        QCOMPARE(e.longest(), std::size_t(3));
+        const SearchPattern k
+            = SearchPattern::fromUnits({ { "k", "\xe2\x84\xaa" }, { "i", "I" }, { "s", "\xc5\xbf" } });
+        QVERIFY(k.valid() && !k.isExact());
+        QCOMPARE(k.shortest(), std::size_t(3));
+        QCOMPARE(k.longest(), std::size_t(6));
+    }
+
+    // A match begins only at a multiple of the alignment from the file's
+    // start; hay lies at offset in the file.
+    void alignment_data()
+    {
+        QTest::addColumn<reference::Units>("units");
+        QTest::addColumn<QByteArray>("hay");
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<int>("expected");
+
+        using U = reference::Units;
+        const auto le = [](char c) { return std::string { c, '\0' }; }; // a letter in UTF-16LE
+        const U ab = { { le('A') }, { le('B') } };
+        const U anyCase = { { le('A'), le('a') }, { le('B'), le('b') } };
+        const U mixed = { { "k", "\xe2\x84\xaa" }, { "i" } };
+        QTest::newRow("odd passed over") << ab << QByteArray("\0A\0B\0.A\0B\0", 10) << qint64(0) << 6;
+        QTest::newRow("odd hay, even in the file") << ab << QByteArray("\0A\0B\0", 5) << qint64(1) << 1;
+        QTest::newRow("only odd") << ab << QByteArray("\0A\0B\0", 5) << qint64(0) << -1;
+        QTest::newRow("any case") << anyCase << QByteArray(".a\0b\0A\0B\0", 9) << qint64(0) << -1;
+        QTest::newRow("any case, even") << anyCase << QByteArray(".a\0b\0A\0B\0", 9) << qint64(1) << 1;
+        QTest::newRow("many odd ones first")
+            << ab << QByteArray(".") + QByteArray("A\0B\0", 4).repeated(50) + "." << qint64(0) << -1;
+        QTest::newRow("other lengths") << mixed << QByteArray("ki.\xe2\x84\xaai") << qint64(1) << 3;
+    }
+
+    void alignment()
+    {
+        QFETCH(reference::Units, units);
+        QFETCH(QByteArray, hay);
+        QFETCH(qint64, offset);
+        QFETCH(int, expected);
+        const SearchPattern p = SearchPattern::fromUnits(units, 2);
+        QCOMPARE(p.alignment(), std::size_t(2));
+        QCOMPARE(match(p, hay.toStdString(), offset).first, int64_t(expected));
+        QCOMPARE(match(p, hay.toStdString(), offset + 2).first, int64_t(expected)); // whole code units further on
     }
 
     void matchesZeros_data()
@@ -133,21 +214,27 @@ private slots:
         QCOMPARE(findIn(other, "\xd0\xa1\xd0\x91"), int64_t(0));
     }
 
-    // Random patterns with alternatives over a small alphabet, against the
-    // plain reference.
+    // Random patterns with alternatives over a small alphabet, now and then
+    // aligned, against the plain reference: where the first match begins and
+    // the bytes it covers.
     void randomAgainstReference()
     {
         QRandomGenerator rng(4242);
-        for (int round = 0; round < 3000; ++round) {
+        for (int round = 0; round < 4000; ++round) {
             std::string hay(rng.bounded(200u), '\0');
             for (char &c : hay)
                 c = "aAbB\xd0\xd1\x80\xa0"[rng.bounded(round % 2 ? 8u : 4u)];
             const std::size_t at = hay.empty() ? 0 : rng.bounded(static_cast<unsigned>(hay.size()));
             const std::string bytes = hay.substr(at, 1 + rng.bounded(round % 7 == 0 ? 40u : 6u));
             const reference::Units units = reference::unitsFor(bytes, rng, true);
-            const SearchPattern p = SearchPattern::fromUnits(units);
-            const int64_t expected = reference::find(hay, units, 0, hay.size());
-            QCOMPARE(findIn(p, hay), expected);
+            const std::size_t alignment = round % 3 == 0 ? 2 : 1;
+            const int64_t offset = rng.bounded(4);
+            const SearchPattern p = SearchPattern::fromUnits(units, alignment);
+            const int64_t expected = reference::find(hay, units, 0, hay.size(), alignment, std::size_t(offset));
+            const auto [got, length] = match(p, hay, offset);
+            QCOMPARE(got, expected);
+            if (expected >= 0)
+                QCOMPARE(int64_t(length), reference::matchLength(hay, std::size_t(expected), units, hay.size()));
         }
     }
 };

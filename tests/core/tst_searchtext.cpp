@@ -52,15 +52,17 @@ private slots:
         QTest::newRow("euro sign in UTF-8")
             << QString::fromUtf8("\xe2\x82\xac") << utf8 << true << QByteArray("e282ac");
 
-        // Other cases of another length in the encoding are left out.
+        // Other cases of another length in the encoding are kept; those it
+        // cannot write are left out.
         const QString y = QString::fromUtf8("\xc3\xbf");
         QTest::newRow("y diaeresis Latin-1: capital not in Latin-1") << y << latin1 << false << QByteArray("ff");
         QTest::newRow("y diaeresis UTF-8") << y << utf8 << false << QByteArray("c3bf/c5b8");
         QTest::newRow("y diaeresis UTF-16BE") << y << be << false << QByteArray("00ff/0178");
         const QString sharpS = QString::fromUtf8("\xc3\x9f");
-        QTest::newRow("sharp s UTF-8: capital is longer") << sharpS << utf8 << false << QByteArray("c39f");
+        QTest::newRow("sharp s UTF-8: capital is longer") << sharpS << utf8 << false << QByteArray("c39f/e1ba9e");
         QTest::newRow("sharp s UTF-16LE") << sharpS << le << false << QByteArray("df00/9e1e");
-        QTest::newRow("k UTF-8: Kelvin sign is longer") << "k" << utf8 << false << QByteArray("6b/4b");
+        QTest::newRow("k UTF-8: Kelvin sign is longer") << "k" << utf8 << false << QByteArray("6b/4b/e284aa");
+        QTest::newRow("s UTF-8: long s is longer") << "s" << utf8 << false << QByteArray("73/53/c5bf");
         QTest::newRow("k UTF-16LE: Kelvin sign") << "k" << le << false << QByteArray("6b00/4b00/2a21");
         QTest::newRow("micro sign Latin-1") << QString::fromUtf8("\xc2\xb5") << latin1 << false << QByteArray("b5");
         QTest::newRow("micro sign UTF-8")

@@ -1,11 +1,12 @@
 // What a person types, found in files: the text in a window's encoding, with
-// or without case, or as hex bytes, searched by the chunked file scan. Each
-// file holds the expected bytes written out by hand at block, chunk and hole
-// edges, with look-alikes before them that must not match.
+// or without case, or as hex bytes, searched by the chunked file scan and by
+// the finder fed one 384-byte block at a time. Each file holds the expected
+// bytes written out by hand at block, chunk and hole edges, with look-alikes
+// before them that must not match.
 
 #include "FileScan.h"
-#include "HexPattern.h"
-#include "SearchText.h"
+#include "Finder.h"
+#include "SearchRequest.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,61 @@ bool makeFile(const QByteArray &path, qint64 size, bool sparse, const QByteArray
     }
     ::close(fd);
     return ok;
+}
+
+// The text's bytes in UTF-16LE or UTF-16BE.
+QByteArray utf16(const QString &text, TextEncoding encoding)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char low = static_cast<char>(c.unicode() & 0xff), high = static_cast<char>(c.unicode() >> 8);
+        bytes.append(encoding == TextEncoding::Utf16LE ? low : high)
+            .append(encoding == TextEncoding::Utf16LE ? high : low);
+    }
+    return bytes;
+}
+
+QByteArray readFile(const QByteArray &path)
+{
+    QFile f(QFile::decodeName(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+SearchPattern planned(const QString &text, bool hex, TextEncoding encoding, bool matchCase)
+{
+    SearchRequest request;
+    request.text = text.toStdU16String();
+    request.hex = hex;
+    request.matchCase = matchCase;
+    return planSearch(request, encoding).pattern;
+}
+
+using Match = std::pair<qint64, qint64>; // begin and end, or -1 and -1
+
+// The scan over the whole file in 1 MiB chunks.
+Match scanned(const QByteArray &path, const SearchPattern &pattern)
+{
+    FileScan scan(path.toStdString());
+    scan.start(pattern, 0);
+    FileScan::Step s;
+    do
+        s = scan.step(64 * 1024);
+    while (s.status == FileScan::Status::Reached);
+    return s.status == FileScan::Status::Found ? Match { s.offset, s.end } : Match { -1, -1 };
+}
+
+// The finder fed the file one 384-byte block at a time, as a window reads it.
+Match fedInBlocks(const QByteArray &content, const SearchPattern &pattern)
+{
+    Finder finder(pattern);
+    finder.reset(0);
+    for (qsizetype at = 0; at < content.size(); at += 384) {
+        const auto count = static_cast<std::size_t>(std::min<qsizetype>(384, content.size() - at));
+        const int64_t hit = finder.feed(at, reinterpret_cast<const unsigned char *>(content.constData() + at), count);
+        if (hit >= 0)
+            return { hit, finder.matchEnd() };
+    }
+    return { -1, -1 };
 }
 
 } // namespace
@@ -100,16 +156,7 @@ private slots:
         const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("typed.bin")));
         QVERIFY(makeFile(path, size, sparse, plants));
 
-        SearchPattern pattern;
-        if (hex) {
-            const HexPattern bytes = parseHexPattern(text.toStdU16String());
-            QVERIFY(bytes.error.empty());
-            pattern = SearchPattern::exact(bytes.bytes);
-        } else {
-            const SearchUnits units = encodeSearchText(text.toStdU16String(), encoding, matchCase);
-            QVERIFY(units.error.empty());
-            pattern = SearchPattern::fromUnits(units.units);
-        }
+        const SearchPattern pattern = planned(text, hex, encoding, matchCase);
         QVERIFY(pattern.valid() && !pattern.empty());
 
         FileScan scan(path.toStdString());
@@ -120,6 +167,116 @@ private slots:
         while (s.status == FileScan::Status::Reached);
         QCOMPARE(s.status, expected >= 0 ? FileScan::Status::Found : FileScan::Status::End);
         QCOMPARE(qint64(s.offset), expected >= 0 ? expected : size);
+    }
+
+    // A letter whose other case takes another number of bytes in UTF-8,
+    // either way round, in a word: "x" + letter + "y" typed, found as
+    // "X" + other + "Y" across a block edge and across a chunk edge, after
+    // "x" + other + "z".
+    void otherLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("other"); // hex
+        QTest::addColumn<qint64>("at");
+
+        struct Pair {
+            const char *name;
+            char32_t letter;
+            const char *other;
+        };
+        const Pair pairs[] = {
+            { "long s, S", U'\u017f', "53" },
+            { "S, long s", U'S', "c5bf" },
+            { "Kelvin sign, k", U'\u212a', "6b" },
+            { "k, Kelvin sign", U'k', "e284aa" },
+            { "capital sharp s, sharp s", U'\u1e9e', "c39f" },
+            { "sharp s, capital sharp s", U'\u00df', "e1ba9e" },
+            { "ohm sign, omega", U'\u2126', "cf89" },
+            { "omega, ohm sign", U'\u03c9', "e284a6" },
+            { "A stroke, small", U'\u023a', "e2b1a5" },
+            { "a stroke, capital", U'\u2c65', "c8ba" },
+            { "angstrom sign, a ring", U'\u212b', "c3a5" },
+            { "a ring, angstrom sign", U'\u00e5', "e284ab" },
+        };
+        for (const Pair &p : pairs) {
+            const QString text = QLatin1Char('x') + QString::fromUcs4(&p.letter, 1) + QLatin1Char('y');
+            QTest::addRow("%s, across a block edge", p.name) << text << QByteArray(p.other) << qint64(2 * 384 - 2);
+            QTest::addRow("%s, across a chunk edge", p.name) << text << QByteArray(p.other) << MiB - 2;
+        }
+    }
+
+    void otherLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, other);
+        QFETCH(qint64, at);
+
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("cases.bin")));
+        const QByteArray plants = "100:78" + other + "7a " + QByteArray::number(at) + ":58" + other + "59";
+        QVERIFY(makeFile(path, 2 * MiB, false, plants));
+        const SearchPattern pattern = planned(text, false, TextEncoding::Utf8, false);
+        const Match expected { at, at + 2 + other.size() / 2 };
+        QCOMPARE(scanned(path, pattern), expected);
+        QCOMPARE(fedInBlocks(readFile(path), pattern), expected);
+        // With case kept, the other letter is not the one typed.
+        QCOMPARE(scanned(path, planned(text, false, TextEncoding::Utf8, true)).first, qint64(-1));
+    }
+
+    // In UTF-16 a text begins at an even offset from the start of the file:
+    // "AB" at an odd offset lies inside other characters (in UTF-16LE the
+    // characters U+4100 U+4200 hold it, the file's 00 41 00 42 00), and it is
+    // passed over however blocks and chunks cut the file. Hex bytes are
+    // bytes: found where they first stand.
+    void utf16Alignment_data()
+    {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("plants");
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<qint64>("bytesAt"); // the text's bytes at any offset
+
+        const auto le = TextEncoding::Utf16LE, be = TextEncoding::Utf16BE;
+        const QString ab = QStringLiteral("AB");
+        QTest::newRow("LE, an odd one first")
+            << le << ab << QByteArray("100:004100420000 2000:41004200") << qint64(2000) << qint64(101);
+        QTest::newRow("BE, an odd one first")
+            << be << ab << QByteArray("100:2e004100422e 2000:00410042") << qint64(2000) << qint64(101);
+        QTest::newRow("LE, only an odd one") << le << ab << QByteArray("100:004100420000") << qint64(-1) << qint64(101);
+        QTest::newRow("BE, only an odd one") << be << ab << QByteArray("100:2e004100422e") << qint64(-1) << qint64(101);
+        QTest::newRow("LE, an odd one across a block edge")
+            << le << ab << QByteArray("765:41004200 1000:41004200") << qint64(1000) << qint64(765);
+        QTest::newRow("BE, an odd one across a chunk edge")
+            << be << ab << QByteArray("1048573:00410042 1048676:00410042") << MiB + 100 << MiB - 3;
+        // U+4141 twice is 41 41 41 41 either way: an odd start and the even
+        // one after it are carried over the edge together.
+        const QString aa = QString(2, QChar(0x4141));
+        QTest::newRow("LE, odd and even across a chunk edge")
+            << le << aa << QByteArray("1048573:4141414141") << MiB - 2 << MiB - 3;
+        QTest::newRow("BE, odd and even across a block edge")
+            << be << aa << QByteArray("765:4141414141") << qint64(766) << qint64(765);
+    }
+
+    void utf16Alignment()
+    {
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, plants);
+        QFETCH(qint64, expected);
+        QFETCH(qint64, bytesAt);
+
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("utf16.bin")));
+        QVERIFY(makeFile(path, 2 * MiB, false, plants));
+        const QByteArray content = readFile(path);
+        const QByteArray bytes = utf16(text, encoding);
+        const Match match = expected >= 0 ? Match { expected, expected + bytes.size() } : Match { -1, -1 };
+        for (bool matchCase : { true, false }) {
+            const SearchPattern pattern = planned(text, false, encoding, matchCase);
+            QCOMPARE(scanned(path, pattern), match);
+            QCOMPARE(fedInBlocks(content, pattern), match);
+        }
+        QCOMPARE(scanned(path, planned(QString::fromLatin1(bytes.toHex()), true, encoding, true)).first, bytesAt);
     }
 };
 

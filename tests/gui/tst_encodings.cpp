@@ -35,15 +35,17 @@ QList<QByteArray> spellings(const QString &text, TextEncoding encoding, bool mat
     return all;
 }
 
-// The plain reference: the first offset at which any of the byte strings
-// stands, or -1.
-qint64 firstOf(const QByteArray &content, const QList<QByteArray> &needles)
+// The plain reference: the first offset at a multiple of alignment at which
+// any of the byte strings stands, or -1; and which one stands there.
+std::pair<qint64, QByteArray> firstOf(const QByteArray &content, const QList<QByteArray> &needles, int alignment)
 {
-    qint64 first = -1;
+    std::pair<qint64, QByteArray> first { -1, {} };
     for (const QByteArray &n : needles) {
-        const qint64 at = n.isEmpty() ? -1 : content.indexOf(n);
-        if (at >= 0 && (first < 0 || at < first))
-            first = at;
+        qint64 at = n.isEmpty() ? -1 : content.indexOf(n);
+        while (at >= 0 && at % alignment != 0)
+            at = content.indexOf(n, at + 1);
+        if (at >= 0 && (first.first < 0 || at < first.first))
+            first = { at, n };
     }
     return first;
 }
@@ -84,7 +86,8 @@ private slots:
             const TextEncoding other = e == TextEncoding::Utf16LE ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
             QByteArray content = placed(dots(2000), 11, encoded(word, other));
             content = placed(content, 200, word.toUtf8());
-            content = placed(content, 1001, bytes); // odd: a match need not be on a code unit
+            content = placed(content, 1001, bytes); // odd: inside other characters, passed over
+            content = placed(content, 1500, bytes);
             QTest::addRow("%s text with accents", displayName(e))
                 << e << word << false << true << content << spellings(word, e, true);
         }
@@ -105,6 +108,17 @@ private slots:
         QTest::newRow("Latin-1, any case, across a block boundary")
             << TextEncoding::Latin1 << QStringLiteral("ÉCOLE") << false << false << ecole
             << spellings(QStringLiteral("ÉCOLE"), TextEncoding::Latin1, false);
+        // Other cases that take other numbers of bytes: the Kelvin sign
+        // typed finds "K", "S" finds the long s, "ß" the capital sharp s; the
+        // match shown is as long as the bytes found.
+        const QByteArray kelvin = placed(placed(dots(2000), 100, "Kelvi"), 2 * Block - 1, "KELVIN");
+        QTest::newRow("UTF-8, any case, a letter of another length across a block boundary")
+            << TextEncoding::Utf8 << QStringLiteral("\u212Aelvin") << false << false << kelvin
+            << QList<QByteArray> { "KELVIN" };
+        const QByteArray strasse = placed(dots(2000), 700, QStringLiteral("\u017Ftra\u1E9Ee").toUtf8());
+        QTest::newRow("UTF-8, any case, letters of other lengths")
+            << TextEncoding::Utf8 << QStringLiteral("STRAßE") << false << false << strasse
+            << QList<QByteArray> { QStringLiteral("\u017Ftra\u1E9Ee").toUtf8() };
         QTest::newRow("match case: another case is not found")
             << TextEncoding::Utf8 << QStringLiteral("jörg") << false << true << both
             << spellings(QStringLiteral("jörg"), TextEncoding::Utf8, true);
@@ -138,7 +152,9 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QList<QByteArray>, needles);
 
-        const qint64 expected = firstOf(content, needles);
+        // In UTF-16 a text begins on a code unit; hex bytes anywhere.
+        const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+        const auto [expected, bytes] = firstOf(content, needles, utf16 && !hex ? 2 : 1);
         ViewerWindow *w = testsupport::openAndActivate(form, files.make("table", content));
         setEncoding(encoding);
         MessageCatcher catcher;
@@ -149,7 +165,7 @@ private slots:
             QCOMPARE(w->reader()->blockIndex(), expected / Block);
             QCOMPARE(form->panelText(2), QString::number(expected / Block * Block));
             QCOMPARE(w->shownMatch().first, expected);
-            QCOMPARE(w->shownMatch().second, expected + needles.constFirst().size());
+            QCOMPARE(w->shownMatch().second, expected + bytes.size());
         }
         // Remembered for Find Again as asked.
         QCOMPARE(form->lastSearch().hex, hex);
