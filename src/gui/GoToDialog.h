@@ -21,6 +21,8 @@ public:
     int64_t ask();
 
     int64_t maxPosition() const { return m_maxPosition; }
+    // The file's size came in anew while the dialog was open.
+    void setMaxPosition(int64_t maxPosition) { m_maxPosition = maxPosition; }
     QLabel *label() const { return m_label; }
     QLineEdit *edit() const { return m_edit; }
     QPushButton *acceptButton() const { return m_accept; }
@@ -34,7 +36,7 @@ private:
     void acceptPosition();
     void cancel();
 
-    const int64_t m_maxPosition;
+    int64_t m_maxPosition;
     Desktop &m_desktop;
     int64_t m_result = 0;
     QLabel *m_label = nullptr;

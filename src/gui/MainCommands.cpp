@@ -145,9 +145,12 @@ void MainWindow::goToPosition()
     if (!v)
         return;
     QPointer<ViewerWindow> viewer(v);
-    v->refreshFileSize(); // a position the file has grown to since is in reach
     const int64_t limit = v->reader() ? v->reader()->fileSize() : 0;
     GoToDialog dialog(m_desktop, this, limit);
+    // A position the file has grown to since the window last looked is in
+    // reach: the size comes in anew while the dialog is up.
+    connect(v, &ViewerWindow::fileSizeChanged, &dialog, [&dialog, v] { dialog.setMaxPosition(v->reader()->fileSize()); });
+    v->refreshFileSize();
     const int64_t position = dialog.ask();
     if (position != -1 && viewer)
         viewer->goToPosition(position);

@@ -14,7 +14,7 @@ void MainWindow::showFileStatus()
 {
     StatusPanels *panels = statusPanels();
     if (ViewerWindow *v = activeViewer()) {
-        const BlockReader *reader = v->reader();
+        const FileState *reader = v->reader();
         panels->setPanelText(1, reader ? platform::DisplayName(QByteArray::fromStdString(reader->fileName())) : QString());
         panels->setPanelText(3, QString::number(reader ? reader->fileSize() : 0));
     } else {

@@ -133,14 +133,17 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name)
     connectViewer(v);
     m_mdiArea->addSubWindow(v);
     v->open();
-    if (!v->reader() || !v->reader()->isOpen()) {
+    if (!v->reader()) {
+        // No file by that name, or not one a viewer opens: say why at once.
+        // A file that exists but will not open is said by its window when
+        // its reader has tried.
         std::string why = whyNotViewable(name.toStdString());
         if (why.empty())
             why = "Cannot open: " + name.toStdString();
         v->showOpenFailure(platform::DisplayName(QByteArray::fromStdString(why)));
     }
-    // Shown once its first block is in place, so that activation already
-    // finds it; whole, and in front of the others.
+    // Shown with its page in place, so that activation already finds it;
+    // whole, and in front of the others.
     v->move(placement::cascadePosition(m_mdiArea, v, placement::roomOnScreen(m_mdiArea)));
     growToHold(v->geometry());
     v->show();
@@ -158,7 +161,15 @@ void MainWindow::connectViewer(ViewerWindow *v)
     connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::updateCommands);
     connect(v, &ViewerWindow::fileSizeChanged, this, &MainWindow::showFileStatus);
     connect(v, &ViewerWindow::followingEndChanged, this, &MainWindow::updateCommands);
-    connect(v, &ViewerWindow::notice, this, [this](const QString &text) { statusPanels()->setPanelText(0, text); });
+    // What a window has to say is for the hint panel while it is the active one.
+    connect(v, &ViewerWindow::notice, this, [this, v](const QString &text) {
+        if (v == activeViewer())
+            statusPanels()->setPanelText(0, text);
+    });
+    connect(v, &ViewerWindow::openFailed, this, [this] {
+        updateCommands();
+        rebuildFileList(); // the list's tool tips say why
+    });
     connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::clearSearchProgress);
     connect(v, &ViewerWindow::searchProgress, this, &MainWindow::showSearchProgress);
     connect(v, &ViewerWindow::searchStopped, this, &MainWindow::showSearchStopped);

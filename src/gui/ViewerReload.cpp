@@ -1,5 +1,6 @@
 // The viewer window and a file that changes while it is open: reading it
-// anew on request, and following its end as it grows.
+// anew on request, and following its end as it grows. The reader measures;
+// the window decides where to go when the answer comes.
 
 #include "ViewerWindow.h"
 
@@ -15,38 +16,58 @@ namespace {
 constexpr int FollowIntervalMs = 250;
 } // namespace
 
-bool ViewerWindow::takeNewSize()
+void ViewerWindow::refreshFileSize()
 {
-    if (!m_reader || !m_reader->refreshSize())
-        return false;
-    emit fileSizeChanged();
-    return true;
-}
-
-void ViewerWindow::rereadBlock(int64_t n)
-{
-    const unsigned char *data = m_reader->goToBlock(n);
-    noteReadResult();
-    showBlock(data, m_reader->bytesRead());
-    afterMove();
+    if (m_fileReader && m_file.isOpen())
+        m_fileReader->requestMeasure();
 }
 
 void ViewerWindow::reload()
 {
-    if (!m_reader)
+    if (!m_fileReader || !m_file.isOpen())
         return;
-    takeNewSize();
-    rereadBlock(std::min(m_reader->blockIndex(), m_reader->lastBlock()));
-    const QString change = nameChange();
-    if (!change.isEmpty())
-        emit notice(change);
+    stopSearch();
+    m_reloading = true;
+    m_fileReader->requestMeasure();
+}
+
+void ViewerWindow::sizeMeasured(qint64 size, NameState name)
+{
+    const bool grown = size != m_file.fileSize();
+    if (grown) {
+        m_file.setFileSize(size);
+        emit fileSizeChanged();
+    }
+    if (m_reloading) {
+        // The block stays, unless the file no longer reaches it.
+        m_reloading = false;
+        requestBlock(std::min(m_wanted, m_file.lastBlock()));
+        const QString change = nameChange(platform::DisplayName(entryName()), name);
+        if (!change.isEmpty())
+            emit notice(change);
+        return;
+    }
+    if (!isFollowingEnd())
+        return;
+    // The block that holds the last byte: a size that is a multiple of the
+    // block size would otherwise show an empty page until the next write.
+    const int64_t end = std::max<int64_t>(0, size - 1) / m_file.blockSize();
+    if (grown || m_wanted != end)
+        requestBlock(end);
+    // Bytes written before a log was rotated are shown first, then following
+    // stops: the name now names another file, or none.
+    const QString change = nameChange(platform::DisplayName(entryName()), name);
+    if (!change.isEmpty()) {
+        setFollowingEnd(false);
+        emit notice(QStringLiteral("Follow end stopped: ") + change);
+    }
 }
 
 bool ViewerWindow::isFollowingEnd() const { return m_followTimer && m_followTimer->isActive(); }
 
 void ViewerWindow::setFollowingEnd(bool on)
 {
-    if (on == isFollowingEnd() || (on && (!m_reader || !m_reader->isOpen())))
+    if (on == isFollowingEnd() || (on && (!m_fileReader || !m_file.isOpen())))
         return;
     if (!m_followTimer) {
         m_followTimer = new QTimer(this);
@@ -54,6 +75,7 @@ void ViewerWindow::setFollowingEnd(bool on)
         connect(m_followTimer, &QTimer::timeout, this, &ViewerWindow::followEnd);
     }
     if (on) {
+        endSearchQuietly();
         m_followTimer->start();
         emit followingEndChanged(true);
         followEnd();
@@ -63,27 +85,11 @@ void ViewerWindow::setFollowingEnd(bool on)
     }
 }
 
-void ViewerWindow::followEnd()
-{
-    // The block that holds the last byte: a size that is a multiple of the
-    // block size would otherwise show an empty page until the next write.
-    const bool grown = takeNewSize();
-    const int64_t end = std::max<int64_t>(0, m_reader->fileSize() - 1) / m_reader->blockSize();
-    if (grown || m_reader->blockIndex() != end)
-        rereadBlock(end);
-    // Bytes written before a log was rotated are shown first, then following
-    // stops: the name now names another file, or none.
-    const QString change = nameChange();
-    if (!change.isEmpty()) {
-        setFollowingEnd(false);
-        emit notice(QStringLiteral("Follow end stopped: ") + change);
-    }
-}
+void ViewerWindow::followEnd() { m_fileReader->requestMeasure(); }
 
-QString ViewerWindow::nameChange() const
+QString ViewerWindow::nameChange(const QString &name, NameState state)
 {
-    const QString name = platform::DisplayName(entryName());
-    switch (m_reader ? m_reader->nameState() : NameState::Same) {
+    switch (state) {
     case NameState::Same:
         return QString();
     case NameState::Gone:

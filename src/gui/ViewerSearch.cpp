@@ -1,145 +1,105 @@
-// The viewer window's search: a walk through the file in large reads, which
-// shows the block it has reached each time pending events run.
+// The viewer window's search. The reader scans the file on its thread and
+// sends, as it goes, the block it has reached; the window shows it, and the
+// result when the scan ends. Nothing here waits on the file.
 
 #include "ViewerWindow.h"
 
 #include "Desktop.h"
-#include "FileScan.h"
 #include "ReadFailure.h"
 
-#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
-// While a search runs, pending events run at least this often. Nobody sees
-// the blocks passed between two such turns, so they are neither made the
-// current block nor drawn: the reads go straight to the finder.
-constexpr auto EventInterval = std::chrono::milliseconds(10);
-// Bytes read between two looks at the clock.
-constexpr int64_t StepBytes = FileScan::ChunkSize;
+// Search ids are unique in the program, so that an answer meant for one
+// search is never taken for another's.
+unsigned nextSearchId()
+{
+    static unsigned last = 0;
+    return ++last == 0 ? ++last : last;
+}
 } // namespace
 
 void ViewerWindow::find(const SearchPattern &pattern)
 {
     setFollowingEnd(false);
-    if (!m_reader)
+    if (!m_fileReader || !m_file.isOpen())
         return;
-    if (m_searchDepth > 0) {
-        // Asked from inside the running search's event turn: that search
-        // ends there, and this one starts once it has unwound.
-        m_queuedSearch = pattern;
-        ++m_searchGeneration;
+    if (m_searching) {
+        // One search at a time in a window; Esc ends the one running.
+        m_desktop.beep();
         return;
     }
-
-    QPointer<ViewerWindow> self(this);
-    std::optional<SearchPattern> next(pattern);
-    while (next && !m_closing) {
-        const SearchPattern current = std::move(*next);
-        next.reset();
-        ++m_searchDepth;
-        emit searchStateChanged();
-        const std::optional<QString> message = walk(current);
-        if (!self)
-            return;
-        --m_searchDepth;
-        flushDisplay();
-        emit searchStateChanged();
-        if (message && m_matchBegin >= 0) {
-            // The message stays clear of the window, or at least of the match.
-            const QRect window(mapToGlobal(QPoint(0, 0)), size());
-            m_desktop.showMessage(*message, {window, matchArea()});
-        } else if (message) {
-            m_desktop.showMessage(*message);
-        }
-        if (!self)
-            return;
-        next = std::move(m_queuedSearch);
-        m_queuedSearch.reset();
-    }
-}
-
-// One search from the start of the current block. Returns the message to
-// show, or nothing when the search was ended from outside: the window moved,
-// closed or was destroyed, or another search or a stop was asked for.
-std::optional<QString> ViewerWindow::walk(const SearchPattern &pattern)
-{
-    // Pending events run between the steps, so anything may happen to this
-    // window there.
-    QPointer<ViewerWindow> self(this);
-    const unsigned generation = ++m_searchGeneration;
-    m_stopAsked = false;
     // The last match is no longer the one to show.
     m_matchBegin = m_matchEnd = -1;
     showMatch();
-    // A log may have grown since the window last looked: the search goes as
-    // far as the file reaches now.
-    takeNewSize();
-    const int64_t blockSize = m_reader->blockSize();
-    const int64_t fileSize = m_reader->fileSize();
+    m_searching = true;
+    m_searchId = nextSearchId();
+    m_searchReached = m_wanted * m_file.blockSize();
+    m_fileReader->startSearch(pattern, m_searchReached, m_searchId);
+    emit searchStateChanged();
+}
 
-    // Matches may cross block boundaries. The search covers the blocks the
-    // window can show, read as they are now: the last one may hold more than
-    // the size measured at opening (a file that grew, a /proc file that
-    // says it is empty), and the file may end earlier if it has shrunk.
-    m_scan = std::make_unique<FileScan>(m_reader->descriptor());
-    m_scan->start(pattern, m_reader->blockOffset(), (m_reader->lastBlock() + 1) * blockSize);
-    unsigned moves = m_moves;
-    bool turned = false;
-    auto lastTurn = std::chrono::steady_clock::now();
-    FileScan::Step step;
-    for (;;) {
-        step = m_scan->step(StepBytes);
-        if (step.status != FileScan::Status::Reached)
-            break;
-        // The first turn comes at once, so that the window follows from the
-        // start; then one per interval.
-        const auto now = std::chrono::steady_clock::now();
-        if (turned && now - lastTurn < EventInterval)
-            continue;
-        turned = true;
-        const int64_t block = std::min(step.offset / blockSize, m_reader->lastBlock());
-        if (block != m_reader->blockIndex())
-            goToBlock(block);
-        moves = m_moves;
-        emit searchProgress(fileSize > 0 ? static_cast<int>(std::min<int64_t>(step.offset * 100 / fileSize, 100)) : 100);
-        flushDisplay();
-        m_desktop.processEvents();
-        if (!self)
-            return std::nullopt;
-        if (m_closing || m_searchGeneration != generation || m_moves != moves) {
-            const int64_t reached = m_scan->reached();
-            m_scan.reset();
-            if (m_stopAsked && !m_closing)
-                emit searchStopped(reached);
-            return std::nullopt;
-        }
-        lastTurn = std::chrono::steady_clock::now();
-    }
-    const int error = m_scan->error();
-    m_scan.reset();
+void ViewerWindow::stopSearch()
+{
+    if (!m_searching)
+        return;
+    endSearchQuietly();
+    emit searchStopped(m_searchReached);
+}
 
-    // A read that failed ends the search on the block where it failed.
-    if (step.status == FileScan::Status::ReadError) {
-        const int64_t block = std::min(step.offset / blockSize, m_reader->lastBlock());
-        if (block != m_reader->blockIndex())
-            goToBlock(block);
-        return QString::fromStdString(readFailureMessage(step.offset, error));
-    }
+// A move, a close or Follow end ends a search without a word.
+void ViewerWindow::endSearchQuietly()
+{
+    if (!m_searching)
+        return;
+    m_searching = false;
+    m_fileReader->stopSearch();
+    emit searchStateChanged();
+}
 
+void ViewerWindow::searchAdvanced(unsigned id, qint64 reached, const BlockRead &block)
+{
+    if (!m_searching || id != m_searchId)
+        return;
+    m_searchReached = reached;
+    if (!m_readPending)
+        showArrived(block);
+    const int64_t size = m_file.fileSize();
+    emit searchProgress(size > 0 ? static_cast<int>(std::min<int64_t>(reached * 100 / size, 100)) : 100);
+}
+
+void ViewerWindow::searchFinished(unsigned id, const SearchResult &result)
+{
+    if (!m_searching || id != m_searchId)
+        return;
+    m_searching = false;
     // The window ends on the block of the match's first byte, the match
-    // highlighted, or on the last block.
-    const bool found = step.status == FileScan::Status::Found;
-    if (found) {
-        m_matchBegin = step.offset;
-        m_matchEnd = step.end;
+    // highlighted; on the last block; or on the block where a read failed.
+    if (result.status == SearchResult::Status::Found) {
+        m_matchBegin = result.offset;
+        m_matchEnd = result.matchEnd;
     }
-    const int64_t block = found ? step.offset / blockSize : m_reader->lastBlock();
-    if (block != m_reader->blockIndex())
-        goToBlock(block);
-    else
-        showMatch();
-    return found ? QStringLiteral("Found at: ") + QString::number(step.offset) : QStringLiteral("Not found");
+    m_readPending = false;
+    m_slowRead->stop();
+    ++m_request; // a block asked for meanwhile is not the one to show
+    m_readingNote.clear();
+    showArrived(result.block);
+    emit searchStateChanged();
+
+    switch (result.status) {
+    case SearchResult::Status::Found: {
+        // The message stays clear of the window, or at least of the match.
+        const QRect window(mapToGlobal(QPoint(0, 0)), size());
+        m_desktop.showMessage(QStringLiteral("Found at: ") + QString::number(result.offset), {window, matchArea()});
+        break;
+    }
+    case SearchResult::Status::NotFound:
+        m_desktop.showMessage(QStringLiteral("Not found"));
+        break;
+    case SearchResult::Status::ReadError:
+        m_desktop.showMessage(QString::fromStdString(readFailureMessage(result.offset, result.error)));
+        break;
+    }
 }

@@ -1,12 +1,11 @@
 #include "ViewerWindow.h"
 
-#include "FileScan.h"
+#include "BlockReader.h"
 #include "HexFormat.h"
 #include "Icons.h"
 #include "HexPageView.h"
 #include "TextPageView.h"
 #include "Platform.h"
-#include "ReadFailure.h"
 #include "WheelPaging.h"
 
 #include <QCloseEvent>
@@ -35,6 +34,7 @@ const QFont &pageFont()
 ViewerWindow::ViewerWindow(Desktop &desktop, QWidget *parent)
     : QMdiSubWindow(parent)
     , m_desktop(desktop)
+    , m_file(std::string(), BlockReader::DefaultBlockSize)
 {
     init();
 }
@@ -42,10 +42,12 @@ ViewerWindow::ViewerWindow(Desktop &desktop, QWidget *parent)
 ViewerWindow::ViewerWindow(Desktop &desktop, const QByteArray &fileName, QWidget *parent)
     : QMdiSubWindow(parent)
     , m_desktop(desktop)
-    , m_reader(std::make_unique<BlockReader>(fileName.toStdString()))
+    , m_file(fileName.toStdString(), BlockReader::DefaultBlockSize)
 {
     init();
     setCaption(fileName);
+    m_fileReader = std::make_unique<FileReader>(fileName, m_file.blockSize());
+    connectReader();
 }
 
 void ViewerWindow::init()
@@ -90,14 +92,15 @@ void ViewerWindow::wheelPaged(int blocks)
 {
     // As Page Down and Page Up, one block a notch; at either end the rest of
     // the turn is refused silently.
-    for (int i = 0; i < qAbs(blocks); ++i)
+    bool moved = false;
+    for (int i = 0; i < qAbs(blocks); ++i) {
         if (!(blocks > 0 ? pageDown() : pageUp()))
             break;
-    // Turning up through the text: the block before is read from its end.
-    if (blocks < 0 && m_textPage) {
-        m_textPage->flush();
-        m_textPage->verticalScrollBar()->setValue(m_textPage->verticalScrollBar()->maximum());
+        moved = true;
     }
+    // Turning up through the text: the block before is read from its end.
+    if (blocks < 0 && moved && m_textMode)
+        m_scrollToEnd = true;
 }
 
 void ViewerWindow::open()
@@ -106,21 +109,21 @@ void ViewerWindow::open()
     const QMargins frame = contentsMargins();
     setFixedSize(DesignedClientWidth + frame.left() + frame.right(),
                  DesignedClientHeight + frame.top() + frame.bottom());
-    if (m_reader)
-        goToBlock(0);
+    if (m_fileReader) {
+        // The page is there at once, empty until its block arrives.
+        showBlock(nullptr, 0);
+        m_fileReader->start();
+    }
 }
 
 ViewerWindow::~ViewerWindow()
 {
-    ++m_searchGeneration;
-    // A search still on the stack ends quietly; to the holder the window is
-    // neither open nor searching any more.
+    // To the holder the window is neither open nor searching any more. The
+    // reader goes without waiting for a read that is stuck.
     m_closing = true;
-    m_searchDepth = 0;
-    m_queuedSearch.reset();
+    m_searching = false;
     emit destroying(entryName());
-    m_scan.reset(); // reads through the reader's descriptor
-    m_reader.reset(); // closes the file
+    m_fileReader.reset();
 }
 
 void ViewerWindow::setCaption(const QByteArray &caption)
@@ -142,14 +145,14 @@ void ViewerWindow::setEncoding(TextEncoding encoding)
     if (encoding == m_encoding)
         return;
     m_encoding = encoding;
-    if (m_textMode && m_reader)
-        showBlock(m_reader->data(), m_reader->bytesRead());
+    if (m_textMode && m_fileReader)
+        showBlock(m_file.data(), m_file.bytesRead());
     emit encodingChanged();
 }
 
 QByteArray ViewerWindow::entryName() const { return platform::ExtractFileName(m_caption); }
 
-int64_t ViewerWindow::blockOffset() const { return m_reader ? m_reader->blockOffset() : 0; }
+int64_t ViewerWindow::blockOffset() const { return m_fileReader ? m_file.blockOffset() : 0; }
 
 void ViewerWindow::showBlock(const unsigned char *data, int count)
 {
@@ -157,31 +160,16 @@ void ViewerWindow::showBlock(const unsigned char *data, int count)
         showText(data, count);
     else
         showHex(data, count);
-    if (m_hexPage)
-        m_hexPage->setPageNote(m_readFailure);
-    if (m_textPage)
-        m_textPage->setPageNote(m_readFailure);
+    notePage();
     showMatch();
-}
-
-// After a block was read: a read that failed is said in the hint panel and,
-// once the block is shown, to assistive technology; once a read succeeds
-// again, both are taken back.
-void ViewerWindow::noteReadResult()
-{
-    const int error = m_reader->readError();
-    if (error == 0 && m_readFailure.isEmpty())
-        return;
-    m_readFailure = error != 0 ? QString::fromStdString(readFailureMessage(m_reader->readErrorOffset(), error)) : QString();
-    emit notice(m_readFailure);
 }
 
 void ViewerWindow::showMatch()
 {
     int64_t first = -1, last = -1; // in the block
-    if (m_matchBegin >= 0 && m_reader) {
+    if (m_matchBegin >= 0 && m_fileReader) {
         const int64_t offset = blockOffset();
-        const int64_t end = offset + m_reader->bytesRead();
+        const int64_t end = offset + m_file.bytesRead();
         if (m_matchBegin < end && m_matchEnd > offset) {
             first = qMax(m_matchBegin, offset) - offset;
             last = qMin(m_matchEnd, end) - offset;
@@ -212,67 +200,47 @@ QRect ViewerWindow::matchArea() const
     return QRect(page->mapToGlobal(local.topLeft()), local.size());
 }
 
-void ViewerWindow::afterMove()
+bool ViewerWindow::pageDown()
 {
-    ++m_moves;
-    if (m_searchDepth > 0) {
-        m_positionPending = true; // reported at the next flushDisplay()
-        return;
+    setFollowingEnd(false);
+    if (!m_fileReader || !m_file.isOpen())
+        return false;
+    endSearchQuietly();
+    // At the known end the file may have grown meanwhile: the reader looks,
+    // and brings the next block if there is one now.
+    if (m_wanted >= m_file.lastBlock()) {
+        requestBlock(m_wanted + 1, true);
+        return false;
     }
-    emit blockMoved();
+    requestBlock(m_wanted + 1);
+    return true;
 }
 
-const unsigned char *ViewerWindow::pageDown()
+bool ViewerWindow::pageUp()
 {
     setFollowingEnd(false);
-    if (!m_reader)
-        return nullptr;
-    // At the known end the file may have grown meanwhile.
-    if (m_reader->blockIndex() >= m_reader->lastBlock() && m_searchDepth == 0 && takeNewSize()
-        && m_reader->blockIndex() >= m_reader->lastBlock()) {
-        rereadBlock(m_reader->lastBlock());
-        return nullptr;
-    }
-    if (m_reader->blockIndex() >= m_reader->lastBlock())
-        return nullptr;
-    const unsigned char *data = m_reader->nextBlock();
-    noteReadResult();
-    showBlock(data, m_reader->bytesRead());
-    afterMove();
-    return data;
+    if (!m_fileReader || !m_file.isOpen() || m_wanted < 1)
+        return false;
+    endSearchQuietly();
+    requestBlock(m_wanted - 1);
+    return true;
 }
 
-const unsigned char *ViewerWindow::pageUp()
+bool ViewerWindow::goToBlock(int64_t n)
 {
     setFollowingEnd(false);
-    if (!m_reader || m_reader->blockIndex() < 1)
-        return nullptr;
-    const unsigned char *data = m_reader->previousBlock();
-    noteReadResult();
-    showBlock(data, m_reader->bytesRead());
-    afterMove();
-    return data;
+    if (!m_fileReader || !m_file.isOpen() || n < 0 || n > m_file.lastBlock())
+        return false;
+    endSearchQuietly();
+    requestBlock(n);
+    return true;
 }
 
-const unsigned char *ViewerWindow::goToBlock(int64_t n)
+bool ViewerWindow::goToPosition(int64_t position)
 {
-    // A block before the first is refused like one past the last; the reader
-    // would clamp it to block 0 without reading it.
-    setFollowingEnd(false);
-    if (!m_reader || n < 0 || n > m_reader->lastBlock())
-        return nullptr;
-    const unsigned char *data = m_reader->goToBlock(n);
-    noteReadResult();
-    showBlock(data, m_reader->bytesRead());
-    afterMove();
-    return data;
-}
-
-const unsigned char *ViewerWindow::goToPosition(int64_t position)
-{
-    if (!m_reader)
-        return nullptr;
-    return goToBlock(position / m_reader->blockSize());
+    if (!m_fileReader)
+        return false;
+    return goToBlock(position / m_file.blockSize());
 }
 
 void ViewerWindow::showHex(const unsigned char *data, int count)
@@ -296,7 +264,7 @@ void ViewerWindow::showHex(const unsigned char *data, int count)
 
 void ViewerWindow::prepareHexPage()
 {
-    const int blockSize = m_reader ? m_reader->blockSize() : BlockReader::DefaultBlockSize;
+    const int blockSize = m_file.blockSize();
     const QSize page(hexpage::windowWidth(), hexpage::windowHeight(blockSize));
     if (size() != page || minimumSize() != page || maximumSize() != page)
         setFixedSize(page); // the window keeps this size
@@ -331,7 +299,7 @@ void ViewerWindow::showText(const unsigned char *data, int count)
         emit textPageCreated(m_textPage);
     }
     m_textPage->setPageOffset(blockOffset());
-    m_textPage->showBytes(data, count, m_encoding, m_searchDepth > 0);
+    m_textPage->showBytes(data, count, m_encoding);
     if (!m_textPage->isVisible())
         m_textPage->show();
 }
@@ -339,24 +307,14 @@ void ViewerWindow::showText(const unsigned char *data, int count)
 void ViewerWindow::setTextMode(bool on)
 {
     m_textMode = on;
-    if (m_reader)
-        showBlock(m_reader->data(), m_reader->bytesRead());
-}
-
-void ViewerWindow::flushDisplay()
-{
-    if (m_textPage)
-        m_textPage->flush();
-    if (m_positionPending) {
-        m_positionPending = false;
-        emit blockMoved();
-    }
+    if (m_fileReader)
+        showBlock(m_file.data(), m_file.bytesRead());
 }
 
 void ViewerWindow::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
-    ++m_searchGeneration;
+    endSearchQuietly();
     setAttribute(Qt::WA_DeleteOnClose); // every close destroys the window
     QMdiSubWindow::closeEvent(event);
     if (event->isAccepted())

@@ -1,10 +1,13 @@
 #pragma once
-// The viewer window: one sub-window per open file. Owns the file's block
-// reader, shows the current block as a hex page or as text, pages, jumps and
-// searches. It knows nothing of the window that holds it: it reports what
-// happens through its signals, which the holder connects.
+// The viewer window: one sub-window per open file. Owns the file's reader,
+// which reads on a thread of its own: the window asks for a block and shows
+// it when it arrives, so it never waits on the file. Shows the current block
+// as a hex page or as text, pages, jumps and searches. It knows nothing of
+// the window that holds it: it reports what happens through its signals,
+// which the holder connects.
 
-#include "BlockReader.h"
+#include "FileReader.h"
+#include "FileState.h"
 #include "SearchPattern.h"
 #include "TextEncoding.h"
 
@@ -17,7 +20,6 @@
 #include <utility>
 
 class Desktop;
-class FileScan;
 class HexPageView;
 class QLabel;
 class QPlainTextEdit;
@@ -30,14 +32,15 @@ class ViewerWindow : public QMdiSubWindow {
     Q_OBJECT
 public:
     // A window without a reader: stays empty. Its caption is "MDI Child".
-    // Its messages and the search's event turns go through desktop.
+    // Its beeps and messages go through desktop.
     explicit ViewerWindow(Desktop &desktop, QWidget *parent = nullptr);
-    // A window on a file: opens it and shows block 0 once open() is called.
+    // A window on a file: its reader opens it and reads block 0 once open()
+    // is called; the page shows when the block arrives.
     ViewerWindow(Desktop &desktop, const QByteArray &fileName, QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
-    // Reads and shows the first block. Done apart from construction so that
-    // the holder sees the first page through the signals it has connected.
+    // Starts the reader. Done apart from construction so that the holder
+    // sees what happens through the signals it has connected.
     void open();
 
     // The caption as a byte string: the file name as given, or "MDI Child".
@@ -52,8 +55,10 @@ public:
     // That line, or empty for a window that shows its file.
     const QString &openFailure() const { return m_openFailure; }
 
-    // The reader, or null for a window without one.
-    const BlockReader *reader() const { return m_reader.get(); }
+    // What the window knows of its file, or null for a window without one.
+    const FileState *reader() const { return m_fileReader ? &m_file : nullptr; }
+    // True while a block asked for has not arrived yet.
+    bool isReading() const { return m_readPending; }
     // Where the current block starts (0 without a reader).
     [[nodiscard]] int64_t blockOffset() const;
 
@@ -64,18 +69,21 @@ public:
     HexPageView *hexPage() const { return m_hexPage; }
     TextPageView *textPage() const { return m_textPage; }
 
-    // Moves; each returns the block read, or null when refused (nothing
-    // changes then).
-    const unsigned char *pageDown();
-    const unsigned char *pageUp();
-    const unsigned char *goToBlock(int64_t n);
-    const unsigned char *goToPosition(int64_t position);
+    // Moves: each asks for the block and returns true, or returns false when
+    // refused (nothing changes then). They count from the block last asked
+    // for, so that presses made while a read is slow add up, and only the
+    // last block wanted is read. A move ends a search running in the window.
+    bool pageDown();
+    bool pageUp();
+    bool goToBlock(int64_t n);
+    bool goToPosition(int64_t position);
 
-    // Takes the file's size anew (a search or a jump goes as far as the file
-    // reaches now); fileSizeChanged() tells when it changed.
-    void refreshFileSize() { takeNewSize(); }
+    // Takes the file's size anew (a jump goes as far as the file reaches
+    // now); fileSizeChanged() tells when it changed.
+    void refreshFileSize();
     // Reads the file's size and the current block anew; when the file shrank
-    // below the current block, the window moves to the new last block.
+    // below the current block, the window moves to the new last block. A
+    // search running in the window stops, as by stopSearch().
     void reload();
     // While on, the window keeps to the end of the file as it grows or
     // shrinks, looking a few times a second. Any move asked for turns it off,
@@ -88,12 +96,11 @@ public:
     TextEncoding encoding() const { return m_encoding; }
     void setEncoding(TextEncoding encoding);
 
-    // Searches forward from the start of the current block and reports the
-    // first match's offset, or that there is none, in a message box. The
-    // match is then highlighted while the window shows a block that holds
-    // any of its bytes. Called while a search runs in this window, it ends
-    // that one and starts once it has unwound, so searches never pile up on
-    // the stack.
+    // Searches forward from the start of the current block, on the reader's
+    // thread; the page follows the search as it goes. Reports the first
+    // match's offset, or that there is none, in a message box; the match is
+    // then highlighted while the window shows a block that holds any of its
+    // bytes. Refused with a beep while a search runs in this window.
     void find(const SearchPattern &pattern);
     // Exactly these bytes.
     void find(const QByteArray &bytes) { find(SearchPattern::exact(bytes.toStdString())); }
@@ -102,17 +109,14 @@ public:
     // True once the window has accepted a close (or is being destroyed).
     bool isClosing() const { return m_closing; }
     // True while a search runs in this window.
-    bool isSearching() const { return m_searchDepth > 0; }
-    // Ends a search running in this window where it stands, and says where.
-    void stopSearch()
-    {
-        ++m_searchGeneration;
-        m_stopAsked = true;
-    }
+    bool isSearching() const { return m_searching; }
+    // Ends a search running in this window at once, and says where it had
+    // come (searchStopped()); a read it waits on finishes unseen.
+    void stopSearch();
 
 signals:
     // The current block changed (not sent for each block a search passes:
-    // once per display update while it runs).
+    // once per block it shows).
     void blockMoved();
     // The file's size was taken anew and had changed.
     void fileSizeChanged();
@@ -123,8 +127,8 @@ signals:
     void notice(const QString &text);
     // A search started or ended in this window.
     void searchStateChanged();
-    // How far a running search has come, in percent of the file; sent once
-    // per display update.
+    // How far a running search has come, in percent of the file; sent with
+    // each block it shows.
     void searchProgress(int percent);
     // A search was stopped by stopSearch(); the bytes before offset were
     // searched.
@@ -135,6 +139,8 @@ signals:
     void pageShown(const QSize &windowSize);
     // The text view was made (it is remade after each switch to hex).
     void textPageCreated(QPlainTextEdit *textPage);
+    // The file could not be opened: openFailure() says why.
+    void openFailed();
     // The window accepted a close: it no longer counts as open.
     void closing();
     // The window is being destroyed; entryName is what it was listed as.
@@ -145,27 +151,35 @@ protected:
 
 private:
     void init();
+    // Reading: what the reader answers (ViewerReading.cpp).
+    void connectReader();
+    void fileOpened(const FileOpened &result);
+    void requestBlock(int64_t n, bool measureFirst = false);
+    void blockArrived(const BlockRead &block, unsigned request);
+    void showArrived(const BlockRead &block);
+    void sizeMeasured(qint64 size, NameState name);
+    void readingIsSlow();
+    void notePage();
     void showBlock(const unsigned char *data, int count);
-    void noteReadResult();
     void showHex(const unsigned char *data, int count);
     void prepareHexPage();
     void showText(const unsigned char *data, int count);
-    void afterMove();
-    void flushDisplay();
     void wheelPaged(int blocks);
-    // Reload and following the end (ViewerReload.cpp).
-    bool takeNewSize();
-    void rereadBlock(int64_t n);
+    // Following the end (ViewerReload.cpp).
     void followEnd();
-    QString nameChange() const;
-    std::optional<QString> walk(const SearchPattern &pattern);
+    static QString nameChange(const QString &name, NameState state);
+    // The search (ViewerSearch.cpp).
+    void endSearchQuietly();
+    void searchAdvanced(unsigned id, qint64 reached, const BlockRead &block);
+    void searchFinished(unsigned id, const SearchResult &result);
     void showTitle();
     void showMatch();
     QRect matchArea() const;
 
     QByteArray m_caption;
     Desktop &m_desktop;
-    std::unique_ptr<BlockReader> m_reader;
+    std::unique_ptr<FileReader> m_fileReader; // null for a window without a file
+    FileState m_file;
     bool m_textMode = false;
     HexPageView *m_hexPage = nullptr;
     TextPageView *m_textPage = nullptr;
@@ -175,15 +189,18 @@ private:
     QLabel *m_failureNote = nullptr;
     QString m_openFailure;
     QString m_readFailure; // why the block shown could not be read whole, or empty
+    QString m_readingNote; // that a block is slow to come, or empty
+    QTimer *m_slowRead = nullptr; // runs from a request until a block is slow
+    bool m_readPending = false;
+    unsigned m_request = 0;   // the newest block request
+    int64_t m_wanted = 0;     // the block last asked for, or shown
+    bool m_reloading = false; // a measure asked by Reload is due
+    bool m_scrollToEnd = false; // a text page turned up shows its end
     QTimer *m_followTimer = nullptr; // runs while the window follows the end
     bool m_closing = false;
-    int m_searchDepth = 0;
-    unsigned m_searchGeneration = 0;
-    bool m_stopAsked = false;
-    std::unique_ptr<FileScan> m_scan;            // the running search's reads, on the reader's file
-    std::optional<SearchPattern> m_queuedSearch; // asked for while a search ran
-    unsigned m_moves = 0;           // counts every move of the block
-    bool m_positionPending = false; // blockMoved() owed once the display is updated
+    bool m_searching = false;
+    unsigned m_searchId = 0;      // the running search's, or the last one's
+    int64_t m_searchReached = 0;  // every byte before it has been searched
     TextEncoding m_encoding;
     int64_t m_matchBegin = -1; // the match shown, as file offsets
     int64_t m_matchEnd = -1;

@@ -68,8 +68,8 @@ void endBoxWith(const QByteArray &how)
         form->show();
     } else {
         MainWindow *form = testsupport::newMainWindow();
-        form->openFile(files.make("open", "a file that stays open"));
-        form->openFile(files.make("another", "and another"));
+        testsupport::openSettled(form, files.make("open", "a file that stays open"));
+        testsupport::openSettled(form, files.make("another", "and another"));
         endBoxWith(scenario);
         say(Showing);
         form->controls().about->trigger();

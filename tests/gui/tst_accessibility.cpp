@@ -145,7 +145,7 @@ private slots:
     void hexPageText()
     {
         QFETCH(QByteArray, content);
-        ViewerWindow *w = form->openFile(files.make("page", content));
+        ViewerWindow *w = testsupport::openSettled(form, files.make("page", content));
         QVERIFY(w->hexPage());
         QAccessibleInterface *view = iface(w->hexPage());
         QVERIFY(view);
@@ -180,7 +180,7 @@ private slots:
     // point in the middle of a character leads back to it.
     void hexPageGeometry()
     {
-        ViewerWindow *w = form->openFile(patternFile(40));
+        ViewerWindow *w = testsupport::openSettled(form, patternFile(40));
         QAccessibleTextInterface *text = iface(w->hexPage())->textInterface();
         const QPoint origin = w->hexPage()->mapToGlobal(QPoint(0, 0));
         const QStringList lines = expectedLines(patternBlock(0, 40));
@@ -202,18 +202,18 @@ private slots:
     // text view, after paging, going to a position and switching views.
     void nameFollowsOffset()
     {
-        ViewerWindow *w = form->openFile(patternFile(1000));
+        ViewerWindow *w = testsupport::openSettled(form, patternFile(1000));
         w->setEncoding(TextEncoding::Latin1); // one character per byte
         QCOMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 0"));
         QCOMPARE(iface(w->hexPage())->text(QAccessible::Description), QStringLiteral("Hex view"));
-        QTest::keyClick(form, Qt::Key_PageDown);
+        testsupport::keyClick(form, Qt::Key_PageDown);
         QCOMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 384"));
         QCOMPARE(pageTextOf(w->hexPage()), expectedLines(patternBlock(384, 384)).join(QLatin1Char('\n')));
-        QTest::keyClick(form, Qt::Key_PageDown);
+        testsupport::keyClick(form, Qt::Key_PageDown);
         QCOMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 768"));
         QCOMPARE(pageTextOf(w->hexPage()), expectedLines(patternBlock(768, 232)).join(QLatin1Char('\n')));
 
-        QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
+        testsupport::keyClick(form, Qt::Key_T, Qt::ControlModifier);
         QVERIFY(w->textPage());
         QAccessibleInterface *memo = iface(w->textPage());
         QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Offset 768"));
@@ -221,10 +221,10 @@ private slots:
         QVERIFY(memo->state().readOnly);
         // A lone CR breaks the line in the memo, and so in what is heard.
         QCOMPARE(pageTextOf(w->textPage()), blockText(w->reader()->data()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-        QTest::keyClick(form, Qt::Key_PageUp);
+        testsupport::keyClick(form, Qt::Key_PageUp);
         QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Offset 384"));
 
-        QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
+        testsupport::keyClick(form, Qt::Key_T, Qt::ControlModifier);
         QVERIFY(w->hexPage());
         QCOMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 384"));
     }
@@ -233,7 +233,7 @@ private slots:
     // many pages were shown in it; the report carries the last page.
     void reportsCoalesced()
     {
-        ViewerWindow *w = form->openFile(patternFile(384 * 40));
+        ViewerWindow *w = testsupport::openSettled(form, patternFile(384 * 40));
         QTRY_COMPARE(iface(w->hexPage())->text(QAccessible::Name), QStringLiteral("Offset 0"));
         QTRY_VERIFY(!w->hexPage()->isReportDue()); // the first page's report has gone out
         seenEvents().clear();
@@ -262,7 +262,7 @@ private slots:
         const int blocks = 3000;
         QByteArray data(384 * blocks, 'a');
         data.replace(384 * (blocks - 1) + 100, 4, "zzzz");
-        ViewerWindow *w = form->openFile(files.make("haystack", data));
+        ViewerWindow *w = testsupport::openSettled(form, files.make("haystack", data));
         QTRY_VERIFY(!w->hexPage()->isReportDue());
         setAccessibilityActive(active);
         seenEvents().clear();
@@ -306,7 +306,7 @@ private slots:
         QFETCH(QString, message);
         QByteArray data(1000, '.');
         data.replace(400, 6, "needle");
-        ViewerWindow *w = form->openFile(files.make("alert", data));
+        ViewerWindow *w = testsupport::openSettled(form, files.make("alert", data));
         seenEvents().clear();
         QAccessible::Role role = QAccessible::NoRole;
         QString heard;

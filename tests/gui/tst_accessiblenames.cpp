@@ -96,7 +96,7 @@ private slots:
         QVERIFY(encoding);
         QCOMPARE(iface(encoding)->text(QAccessible::Name), QStringLiteral("Encoding"));
         const QByteArray name = patternFile(1000);
-        ViewerWindow *w = form->openFile(name);
+        ViewerWindow *w = testsupport::openSettled(form, name);
         QCOMPARE(iface(encoding)->text(QAccessible::Name),
                  QStringLiteral("Encoding: ") + QLatin1String(displayName(w->encoding())));
         w->setEncoding(TextEncoding::Utf16LE);
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(panelName(1), QStringLiteral("File name: ") + QString::fromLocal8Bit(name));
         QCOMPARE(panelName(2), QStringLiteral("Block offset: 0"));
         QCOMPARE(panelName(3), QStringLiteral("File size: 1000"));
-        QTest::keyClick(form, Qt::Key_PageDown);
+        testsupport::keyClick(form, Qt::Key_PageDown);
         QCOMPARE(panelName(2), QStringLiteral("Block offset: 384"));
         form->statusPanels()->setPanelText(0, QString());
         QCOMPARE(panelName(0), QStringLiteral("Hint"));
@@ -117,11 +117,11 @@ private slots:
     void viewerWindowNames()
     {
         const QByteArray name = patternFile(1000);
-        ViewerWindow *w = form->openFile(name);
+        ViewerWindow *w = testsupport::openSettled(form, name);
         QCOMPARE(iface(w)->text(QAccessible::Name), QString::fromLocal8Bit(name));
         w->setEncoding(TextEncoding::Utf16BE);
         QCOMPARE(iface(w)->text(QAccessible::Name), QString::fromLocal8Bit(name));
-        ViewerWindow *empty = form->openFile(files.path("no such file"));
+        ViewerWindow *empty = testsupport::openSettled(form, files.path("no such file"));
         QCOMPARE(iface(empty)->text(QAccessible::Name), QStringLiteral("MDI Child"));
     }
 
@@ -131,8 +131,8 @@ private slots:
     {
         const QByteArray first = files.make("first & one.bin", "1");
         const QByteArray second = files.make("second.bin", "2");
-        form->openFile(first);
-        form->openFile(second);
+        testsupport::openSettled(form, first);
+        testsupport::openSettled(form, second);
 
         // On Linux the name of a combo box is its text, and that of a tab bar
         // its current tab; what they are comes from their labels.
@@ -168,7 +168,7 @@ private slots:
     // The dialogs' edit boxes are named, and labelled, by their prompts.
     void dialogEdits()
     {
-        form->openFile(patternFile(1000));
+        testsupport::openSettled(form, patternFile(1000));
         const auto [goToName, goToLabelled] = editNameAndLabel<GoToDialog>([this] { form->goToPosition(); });
         QCOMPARE(goToName, QStringLiteral("Please insert position to jump to:"));
         QVERIFY(goToLabelled);

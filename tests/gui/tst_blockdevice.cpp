@@ -165,7 +165,7 @@ private slots:
         if (::access(device.constData(), R_OK) == 0)
             QSKIP("this user may read the device: run as nobody by device_check.sh");
         MainWindow *form = testsupport::newMainWindow();
-        ViewerWindow *w = form->openFile(device);
+        ViewerWindow *w = testsupport::openSettled(form, device);
         QVERIFY(w);
         QCOMPARE(w->caption(), device);
         QVERIFY(w->reader());

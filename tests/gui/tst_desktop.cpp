@@ -261,7 +261,7 @@ private slots:
                     qFatal("cannot make a large file");
             return p;
         }();
-        ViewerWindow *w = form->openFile(path);
+        ViewerWindow *w = testsupport::openSettled(form, path);
         QTRY_COMPARE(form->activeViewer(), w);
         const qint64 last = w->reader()->lastBlock();
         form->setLastSearchText("no such text in the pattern \x01\x02\x03");
@@ -281,7 +281,7 @@ private slots:
             if (panelSeen.size() >= 3 && w->reader()->blockIndex() > 2000 && !escSent) {
                 escSent = true;
                 escEnabled = form->controls().stopSearch->isEnabled();
-                QTest::keyClick(form, Qt::Key_Escape);
+                testsupport::keyClick(form, Qt::Key_Escape);
             }
         });
         MessageCatcher catcher;
@@ -306,12 +306,12 @@ private slots:
         for (int i = 0; i < expected.size(); ++i)
             expected[i] = testsupport::patternByte((block * 384 + i) % (1 << 20));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->reader()->data()), 384), expected);
-        QTest::keyClick(form, Qt::Key_PageDown);
+        testsupport::keyClick(form, Qt::Key_PageDown);
         QCOMPARE(w->reader()->blockIndex(), block + 1);
         QCOMPARE(form->panelText(2), QString::number((block + 1) * 384));
 
         // Without a search Esc does nothing.
-        QTest::keyClick(form, Qt::Key_Escape);
+        testsupport::keyClick(form, Qt::Key_Escape);
         QCOMPARE(w->reader()->blockIndex(), block + 1);
         QVERIFY(catcher.messages().isEmpty());
     }

@@ -152,7 +152,7 @@ private slots:
     // The page is drawn in Courier New 10 or a face with its metrics.
     void font()
     {
-        ViewerWindow *w = form->openFile(patternFile(10));
+        ViewerWindow *w = testsupport::openSettled(form, patternFile(10));
         const QFontInfo info(w->hexPage()->font());
         QVERIFY2(QStringList({ "Courier New", "Liberation Mono", "Cousine" }).contains(info.family()),
             qPrintable(info.family()));
@@ -187,7 +187,7 @@ private slots:
         QFETCH(qint64, block);
         QFETCH(int, count);
         QFETCH(int, lines);
-        ViewerWindow *w = form->openFile(patternFile(size));
+        ViewerWindow *w = testsupport::openSettled(form, patternFile(size));
         for (qint64 n = 0; n < block; ++n)
             QVERIFY(w->pageDown());
         QCOMPARE(w->hexPage()->lineCount(), lines);
@@ -245,7 +245,7 @@ private slots:
         QFETCH(int, byte);
         QFETCH(QByteArray, hex);
         QFETCH(QByteArray, character);
-        ViewerWindow *w = form->openFile(files.make("byte" + hex, QByteArray(1, char(byte))));
+        ViewerWindow *w = testsupport::openSettled(form, files.make("byte" + hex, QByteArray(1, char(byte))));
         const QImage page = grabPage(w);
 
         QImage expected(page.size(), QImage::Format_RGB32);
@@ -296,7 +296,7 @@ private slots:
     // The viewer window fits one page and cannot be resized.
     void viewerWindowSize()
     {
-        ViewerWindow *w = form->openFile(patternFile(1000));
+        ViewerWindow *w = testsupport::openSettled(form, patternFile(1000));
         QCOMPARE(w->size(), QSize(570, 420));
         QCOMPARE(w->minimumSize(), QSize(570, 420));
         QCOMPARE(w->maximumSize(), QSize(570, 420));
@@ -349,7 +349,7 @@ private slots:
 
         form->resize(before);
         QCOMPARE(form->size(), before);
-        ViewerWindow *w = form->openFile(name);
+        ViewerWindow *w = testsupport::openSettled(form, name);
         grownAsNeeded();
         const QSize after = form->size();
         if (before.width() >= 900)

@@ -91,9 +91,9 @@ private:
         MainWindow *form = testsupport::newMainWindow();
         if (t.squeezeOpen) {
             DescriptorSqueeze squeeze;
-            form->openFile(t.name);
+            testsupport::openSettled(form, t.name);
         } else {
-            form->openFile(t.name);
+            testsupport::openSettled(form, t.name);
         }
         return form;
     }

@@ -48,10 +48,10 @@ private slots:
     void pagingKeysWhateverHasTheFocus()
     {
         QFETCH(QString, focus);
-        form->openFile(a);
+        testsupport::openSettled(form, a);
         openWithDialog(text);
         ViewerWindow *v = form->activeViewer();
-        QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
+        testsupport::keyClick(form, Qt::Key_T, Qt::ControlModifier);
         QVERIFY(v->isTextMode());
         QVERIFY(v->textPage());
         QWidget *target = focus == "tabs" ? static_cast<QWidget *>(form->fileTabs())
@@ -89,7 +89,7 @@ private slots:
         ViewerWindow *v = form->activeViewer();
         QVERIFY(!form->controls().copy->isEnabled());
         QVERIFY(!form->controls().copyButton->isEnabled());
-        QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
+        testsupport::keyClick(form, Qt::Key_T, Qt::ControlModifier);
         v->textPage()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(v->textPage()));
         QVERIFY(!form->controls().copy->isEnabled());
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(!v->textPage()->textCursor().hasSelection());
         QVERIFY(!form->controls().copy->isEnabled());
         QVERIFY(!form->controls().copyButton->isEnabled());
-        QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier); // back to hex
+        testsupport::keyClick(form, Qt::Key_T, Qt::ControlModifier); // back to hex
         QVERIFY(!v->textPage());
         QVERIFY(!form->controls().copy->isEnabled());
     }
@@ -143,7 +143,7 @@ private slots:
             }
             dialog->reject();
         });
-        QTest::keyClick(form, Qt::Key_O, Qt::ControlModifier);
+        testsupport::keyClick(form, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(shown, QStringList({"All files (*.*)", "Text files (*.txt)", "C files (*.c)", "C++ files (*.cpp)",
                                      "C/C++ header files (*.h)", "Bitmap files (*.bmp)", "Executable files (*.exe)",
                                      "Dynamic library files (*.dll)", "Pascal files (*.pas)", "Object files (*.obj)"}));
@@ -184,7 +184,7 @@ private slots:
     {
         QFETCH(int, width);
         QFETCH(QList<int>, widths);
-        form->openFile(a);
+        testsupport::openSettled(form, a);
         form->resize(width, 400);
         QTRY_COMPARE(form->width(), width);
         for (int i = 0; i < StatusPanels::Count; ++i)
@@ -219,8 +219,8 @@ private slots:
         QFile sparse(QFile::decodeName(big));
         QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(5) << 30));
         sparse.close();
-        ViewerWindow *large = form->openFile(big);
-        ViewerWindow *small = form->openFile(a);
+        ViewerWindow *large = testsupport::openSettled(form, big);
+        ViewerWindow *small = testsupport::openSettled(form, a);
         form->resize(1000, form->height());
         QTRY_COMPARE(form->width(), 1000);
         QLabel *hint = form->statusPanels()->panel(0);

@@ -96,9 +96,9 @@ private slots:
         QCOMPARE(form->activeViewer(), second);
         checkLists({"MDI Child", "a.bin", "b.bin", "a.bin"}, 2);
         checkStatus(QString::fromUtf8(b), "0", "500");
-        QTest::keyClick(form, Qt::Key_PageDown);
+        testsupport::keyClick(form, Qt::Key_PageDown);
         checkStatus(QString::fromUtf8(b), "384", "500");
-        QTest::keyClick(form, Qt::Key_PageDown); // already at the last block
+        testsupport::keyClick(form, Qt::Key_PageDown); // already at the last block
         checkStatus(QString::fromUtf8(b), "384", "500");
 
         // Click the second tab, a.bin: of the two windows of that name the
@@ -157,13 +157,13 @@ private slots:
         checkFileCommands(false);
         checkWindowCommands(false);
         const int beeps = testsupport::desktop().beeps();
-        QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier); // enabled, does nothing
-        QTest::keyClick(form, Qt::Key_PageDown);
+        testsupport::keyClick(form, Qt::Key_T, Qt::ControlModifier); // enabled, does nothing
+        testsupport::keyClick(form, Qt::Key_PageDown);
         QCOMPARE(testsupport::desktop().beeps(), beeps);
         QCOMPARE(form->viewerCount(), 0);
 
-        ViewerWindow *wa = form->openFile(a);
-        QPointer<ViewerWindow> wb = form->openFile(b);
+        ViewerWindow *wa = testsupport::openSettled(form, a);
+        QPointer<ViewerWindow> wb = testsupport::openSettled(form, b);
         checkFileCommands(true);
         checkWindowCommands(true);
         form->controls().close->trigger();
@@ -173,7 +173,7 @@ private slots:
         checkLists({"a.bin"});
         checkStatus(QString::fromUtf8(a), "0", "1000");
 
-        QTest::keyClick(form, Qt::Key_PageDown);
+        testsupport::keyClick(form, Qt::Key_PageDown);
         checkStatus(QString::fromUtf8(a), "384", "1000");
         QPointer<ViewerWindow> last(wa);
         form->controls().close->trigger();
@@ -195,8 +195,8 @@ private slots:
     {
         const QByteArray upper = files.make("Same.bin", "upper");
         const QByteArray lower = files.make("same.bin", "lower case");
-        ViewerWindow *u = form->openFile(upper);
-        ViewerWindow *l = form->openFile(lower);
+        ViewerWindow *u = testsupport::openSettled(form, upper);
+        ViewerWindow *l = testsupport::openSettled(form, lower);
         checkLists({"same.bin", "Same.bin"});
         clickTab(1);
         QCOMPARE(form->activeViewer(), u);
@@ -212,7 +212,7 @@ private slots:
         form->fileList()->lineEdit()->selectAll();
         QTest::keyClicks(form->fileList(), QStringLiteral("SAME.BIN"));
         QCOMPARE(form->fileList()->currentText(), QStringLiteral("SAME.BIN"));
-        QTest::keyClick(form->fileList(), Qt::Key_Return);
+        testsupport::keyClick(form->fileList(), Qt::Key_Return);
         form->fileTabs()->setFocus(); // leaving the field ends the editing
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->fileTabs()));
         QCOMPARE(form->activeViewer(), l);
@@ -230,8 +230,8 @@ private slots:
     // windows (from the event loop) and the status bar is refreshed.
     void doubleClickWithNothingSelectedRebuilds()
     {
-        ViewerWindow *wa = form->openFile(a);
-        form->openFile(b);
+        ViewerWindow *wa = testsupport::openSettled(form, a);
+        testsupport::openSettled(form, b);
         checkLists({"b.bin", "a.bin"});
         clickTab(1); // a.bin to the front; the lists keep their order
         QCOMPARE(form->activeViewer(), wa);
@@ -256,7 +256,7 @@ private slots:
         testsupport::openAndActivate(form, a);
         testsupport::openAndActivate(form, b);
         QPointer<ViewerWindow> opened;
-        QTimer::singleShot(0, form, [&] { opened = form->openFile(a); });
+        QTimer::singleShot(0, form, [&] { opened = testsupport::openSettled(form, a); });
         form->controls().closeAll->trigger();
         QVERIFY(opened);
         QTRY_COMPARE(form->mdiArea()->subWindowList().size(), 1);

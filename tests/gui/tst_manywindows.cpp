@@ -68,7 +68,7 @@ private slots:
         int opened = 0;
         int notOpen = 0;
         for (int i = 0; i < count; ++i) {
-            ViewerWindow *w = form->openFile(name);
+            ViewerWindow *w = testsupport::openSettled(form, name);
             QCOMPARE(w->caption(), name);
             QVERIFY(w->reader());
             if (!w->reader()->isOpen()) {
@@ -107,7 +107,7 @@ private slots:
         ViewerWindow *active = form->activeViewer();
         QVERIFY(active);
         QVERIFY(!active->isTextMode());
-        QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
+        testsupport::keyClick(form, Qt::Key_T, Qt::ControlModifier);
         QTRY_VERIFY(active->isTextMode());
         const int ticksBefore = ticks;
         QTRY_VERIFY(ticks > ticksBefore);

@@ -133,7 +133,7 @@ private slots:
             case 4:
             case 5:
                 if (form->viewerCount() < 8)
-                    form->openFile(action == 4 ? big : small);
+                    testsupport::openSettled(form, action == 4 ? big : small);
                 break;
             case 6:
                 form->mdiArea()->closeActiveSubWindow();
@@ -187,7 +187,7 @@ private slots:
                 ++searches;
                 w->find(Needle);
             } else {
-                form->openFile(big);
+                testsupport::openSettled(form, big);
             }
             QCoreApplication::processEvents();
         }
@@ -242,8 +242,8 @@ private slots:
     void closeDuringActivation()
     {
         MainWindow *form = testsupport::newMainWindow();
-        QPointer<ViewerWindow> a = form->openFile(files.pattern("first", 1000));
-        QPointer<ViewerWindow> b = form->openFile(files.pattern("second", 500));
+        QPointer<ViewerWindow> a = testsupport::openSettled(form, files.pattern("first", 1000));
+        QPointer<ViewerWindow> b = testsupport::openSettled(form, files.pattern("second", 500));
         QTRY_COMPARE(form->activeViewer(), b.data());
         QTimer::singleShot(0, a, [a] { a->close(); });
         const int turns = testsupport::desktop().eventTurns();
@@ -274,8 +274,8 @@ private slots:
     {
         QFETCH(bool, fromTabs);
         MainWindow *form = testsupport::newMainWindow();
-        QPointer<ViewerWindow> a = form->openFile(files.pattern("first", 1000));
-        QPointer<ViewerWindow> b = form->openFile(files.pattern("second", 500));
+        QPointer<ViewerWindow> a = testsupport::openSettled(form, files.pattern("first", 1000));
+        QPointer<ViewerWindow> b = testsupport::openSettled(form, files.pattern("second", 500));
         QTRY_COMPARE(form->activeViewer(), b.data());
         QCOMPARE(form->fileList()->count(), 2);
         QTimer::singleShot(0, b, [b] { b->close(); });

@@ -52,7 +52,7 @@ private slots:
     {
         QRect previous;
         for (int i = 0; i < 4; ++i) {
-            ViewerWindow *w = form->openFile(files.pattern("f" + QByteArray::number(i), 1000 + i));
+            ViewerWindow *w = testsupport::openSettled(form, files.pattern("f" + QByteArray::number(i), 1000 + i));
             QCOMPARE(form->activeViewer(), w);
             const QList<QMdiSubWindow *> stack = form->mdiArea()->subWindowList(QMdiArea::StackingOrder);
             QCOMPARE(stack.constLast(), w);
@@ -88,7 +88,7 @@ private slots:
     void areaScrollsToViewerOutside()
     {
         form->setMinimumSize(100, 100);
-        ViewerWindow *w = form->openFile(files.pattern("one", 1000));
+        ViewerWindow *w = testsupport::openSettled(form, files.pattern("one", 1000));
         QMdiArea *area = form->mdiArea();
         QVERIFY(!area->verticalScrollBar()->isVisible());
         form->resize(400, 300);
@@ -114,7 +114,7 @@ private slots:
     {
         QFETCH(QString, offset);
         QFETCH(QString, size);
-        form->openFile(files.pattern("one", 1000));
+        testsupport::openSettled(form, files.pattern("one", 1000));
         StatusPanels *bar = form->statusPanels();
         bar->setPanelText(2, offset);
         bar->setPanelText(3, size);
@@ -172,8 +172,8 @@ private slots:
         name.replace('@', folder);
         reason.replace(QLatin1Char('@'), QString::fromLocal8Bit(folder));
 
-        form->openFile(files.pattern("good", 10));
-        ViewerWindow *w = form->openFile(name);
+        testsupport::openSettled(form, files.pattern("good", 10));
+        ViewerWindow *w = testsupport::openSettled(form, name);
         QCOMPARE(w->caption(), caption);
         QCOMPARE(w->openFailure(), reason);
         const auto *note = w->findChild<QLabel *>(QStringLiteral("openFailure"));
@@ -191,9 +191,9 @@ private slots:
 
     void viewerIcon()
     {
-        ViewerWindow *w = form->openFile(files.pattern("one", 10));
+        ViewerWindow *w = testsupport::openSettled(form, files.pattern("one", 10));
         QVERIFY(sameIcon(w->windowIcon(), icons::program()));
-        ViewerWindow *empty = form->openFile(files.path("missing"));
+        ViewerWindow *empty = testsupport::openSettled(form, files.path("missing"));
         QVERIFY(sameIcon(empty->windowIcon(), icons::program()));
     }
 };

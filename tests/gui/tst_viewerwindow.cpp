@@ -35,19 +35,26 @@ QByteArray patternBytes(qint64 offset, int count)
     return b;
 }
 
-const unsigned char *apply(ViewerWindow *w, Move move, qint64 arg)
+// Makes the move and waits for its block: true when it was made.
+bool apply(ViewerWindow *w, Move move, qint64 arg)
 {
+    bool moved = false;
     switch (move) {
     case Move::Down:
-        return w->pageDown();
+        moved = w->pageDown();
+        break;
     case Move::Up:
-        return w->pageUp();
+        moved = w->pageUp();
+        break;
     case Move::Block:
-        return w->goToBlock(arg);
+        moved = w->goToBlock(arg);
+        break;
     case Move::Position:
-        return w->goToPosition(arg);
+        moved = w->goToPosition(arg);
+        break;
     }
-    return nullptr;
+    testsupport::settle(w);
+    return moved;
 }
 
 const QString Untouched = QStringLiteral("untouched");
@@ -101,7 +108,7 @@ private slots:
     // bar shows its offset.
     void opensAtBlockZero()
     {
-        ViewerWindow *w = form->openFile(patternFile(1000));
+        ViewerWindow *w = testsupport::openSettled(form, patternFile(1000));
         QVERIFY(w->reader());
         QCOMPARE(form->activeViewer(), w);
         QVERIFY(!w->isTextMode());
@@ -165,10 +172,10 @@ private slots:
         QFETCH(qint64, arg);
         QFETCH(qint64, block);
 
-        ViewerWindow *w = form->openFile(patternFile(size));
+        ViewerWindow *w = testsupport::openSettled(form, patternFile(size));
         QVERIFY(w->reader());
         if (startBlock != 0)
-            QVERIFY(w->goToBlock(startBlock));
+            QVERIFY(apply(w, Move::Block, startBlock));
         QCOMPARE(w->reader()->blockIndex(), startBlock);
         const QByteArray before = testsupport::shownBytes(w);
         const HexPageView *image = w->hexPage();
@@ -176,14 +183,14 @@ private slots:
         const int beeps = testsupport::desktop().beeps();
         markPositionPanel();
 
-        const unsigned char *data = apply(w, move, arg);
+        const bool moved = apply(w, move, arg);
 
         QCOMPARE(testsupport::desktop().beeps(), beeps); // refusals are silent too
 
         QCOMPARE(w->hexPage(), image);
         QVERIFY(!w->textPage());
         if (block < 0) {
-            QCOMPARE(data, nullptr);
+            QVERIFY(!moved);
             QCOMPARE(w->reader()->blockIndex(), startBlock);
             QCOMPARE(w->reader()->bytesRead(), bytesBefore);
             QCOMPARE(w->blockOffset(), startBlock * 384);
@@ -193,8 +200,7 @@ private slots:
         }
         const qint64 offset = block * 384;
         const int count = static_cast<int>(qBound(qint64(0), size - offset, qint64(384)));
-        QVERIFY(data);
-        QCOMPARE(data, w->reader()->data());
+        QVERIFY(moved);
         QCOMPARE(w->reader()->blockIndex(), block);
         QCOMPARE(w->blockOffset(), offset);
         QCOMPARE(w->hexPage()->lineCount(), (count + 15) / 16);
@@ -207,7 +213,7 @@ private slots:
     void walkBothWays()
     {
         const qint64 size = 5 * 384 + 100;
-        ViewerWindow *w = form->openFile(patternFile(size));
+        ViewerWindow *w = testsupport::openSettled(form, patternFile(size));
         for (qint64 n = 1; n <= 5; ++n) {
             QVERIFY(w->pageDown());
             QCOMPARE(testsupport::shownBytes(w), patternBytes(n * 384, static_cast<int>(qMin<qint64>(384, size - n * 384))));
@@ -248,7 +254,7 @@ private slots:
             name = files.path("");
         }
 
-        ViewerWindow *w = form->openFile(name);
+        ViewerWindow *w = testsupport::openSettled(form, name);
         QVERIFY(w);
         QCOMPARE(form->viewerCount(), 1);
         QVERIFY(!w->reader());
@@ -301,7 +307,7 @@ private slots:
         QFETCH(bool, viaClose);
         const QByteArray name = patternFile(1000);
         const int before = testsupport::openDescriptors();
-        QPointer<ViewerWindow> w = form->openFile(name);
+        QPointer<ViewerWindow> w = testsupport::openSettled(form, name);
         QCOMPARE(testsupport::openDescriptors(), before + 1);
         QVERIFY(w->pageDown()); // still readable
         if (viaClose)
@@ -323,7 +329,7 @@ private slots:
             QList<QPointer<ViewerWindow>> windows;
             for (int i = 0; i < 20; ++i) {
                 const QByteArray name = i % 2 ? shared : files.pattern("many" + QByteArray::number(i), i * 100);
-                windows << QPointer<ViewerWindow>(form->openFile(name));
+                windows << QPointer<ViewerWindow>(testsupport::openSettled(form, name));
             }
             QCOMPARE(testsupport::openDescriptors(), before + 20);
             // Windows on one file keep their own place.
@@ -352,8 +358,8 @@ private slots:
             QVERIFY(f.seek(size - tail.size()));
             QCOMPARE(f.write(tail), qint64(tail.size()));
         }
-        ViewerWindow *small = form->openFile(patternFile(1024));
-        ViewerWindow *big = form->openFile(name);
+        ViewerWindow *small = testsupport::openSettled(form, patternFile(1024));
+        ViewerWindow *big = testsupport::openSettled(form, name);
         QCOMPARE(big->reader()->fileSize(), size);
         QCOMPARE(form->panelText(3), QString::number(size));
 

@@ -108,7 +108,7 @@ private:
         form->resize(900, 700);
         QList<ViewerWindow *> windows;
         for (const QByteArray &name : std::as_const(names))
-            windows.append(form->openFile(name));
+            windows.append(testsupport::openSettled(form, name));
         for (int i : MinimizedFirst)
             windows.at(i)->showMinimized();
         for (int i : Activations)
@@ -246,7 +246,7 @@ private slots:
         MainWindow *form = owner.get();
         constexpr int Many = 50;
         for (int i = 0; i < Many; ++i)
-            form->openFile(names.at(i % Windows));
+            testsupport::openSettled(form, names.at(i % Windows));
         // Both queued: the close is delivered once the command lets pending
         // events run.
         QMetaObject::invokeMethod(

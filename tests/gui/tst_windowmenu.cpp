@@ -24,9 +24,9 @@ private slots:
     // with a tick at the active one; choosing one activates it.
     void windowList()
     {
-        ViewerWindow *wa = form->openFile(a);
-        ViewerWindow *wb = form->openFile(b);
-        ViewerWindow *wc = form->openFile(c);
+        ViewerWindow *wa = testsupport::openSettled(form, a);
+        ViewerWindow *wb = testsupport::openSettled(form, b);
+        ViewerWindow *wc = testsupport::openSettled(form, c);
         openMenu(form->controls().windowMenu);
         QList<QAction *> list;
         for (QAction *action : form->controls().windowMenu->actions())
@@ -69,8 +69,8 @@ private slots:
     // becomes the active one, as it does from its tab.
     void windowListRestoresMinimised()
     {
-        ViewerWindow *wa = form->openFile(a);
-        ViewerWindow *wb = form->openFile(b);
+        ViewerWindow *wa = testsupport::openSettled(form, a);
+        ViewerWindow *wb = testsupport::openSettled(form, b);
         wa->showMinimized();
         QTRY_VERIFY(wa->isMinimized());
         form->mdiArea()->setActiveSubWindow(wb);
@@ -94,7 +94,7 @@ private slots:
     {
         checkWindowCommands(false);
         form->resize(900, 800);
-        QList<ViewerWindow *> windows{form->openFile(a), form->openFile(b), form->openFile(c)};
+        QList<ViewerWindow *> windows{testsupport::openSettled(form, a), testsupport::openSettled(form, b), testsupport::openSettled(form, c)};
         checkWindowCommands(true);
 
         // "&Tile" cascades: each window a step right of and below the one before.

@@ -117,11 +117,43 @@ QByteArray shownBytes(const ViewerWindow *w)
     return bytes;
 }
 
+bool settle(ViewerWindow *w)
+{
+    const QPointer<ViewerWindow> window(w);
+    if (QTest::qWaitFor([&] { return !window || !window->isReading(); }, SettleMs))
+        return true;
+    qWarning("a block asked for did not arrive");
+    return false;
+}
+
+bool settle(MainWindow *form)
+{
+    const QPointer<MainWindow> main(form);
+    const auto reading = [&] {
+        for (int i = 0; main && i < main->viewerCount(); ++i)
+            if (main->viewer(i)->isReading())
+                return true;
+        return false;
+    };
+    if (QTest::qWaitFor([&] { return !reading(); }, SettleMs))
+        return true;
+    qWarning("a block asked for did not arrive");
+    return false;
+}
+
+ViewerWindow *openSettled(MainWindow *form, const QByteArray &path)
+{
+    ViewerWindow *w = form->openFile(path);
+    settle(w);
+    return w;
+}
+
 ViewerWindow *openAndActivate(MainWindow *form, const QByteArray &path)
 {
     ViewerWindow *w = form->openFile(path);
     if (!QTest::qWaitFor([&] { return form->activeViewer() == w; }, 2000))
         qWarning("the new window did not become active");
+    settle(w);
     return w;
 }
 
@@ -140,7 +172,18 @@ void press(MainWindow *form, Qt::Key key, Qt::KeyboardModifiers modifiers)
     QWidget *target = QApplication::focusWidget();
     if (!target || target->window() != form)
         target = form;
+    const QPointer<MainWindow> main(form);
     QTest::keyClick(target, key, modifiers);
+    if (main)
+        settle(main);
+}
+
+void keyClick(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    const QPointer<MainWindow> main(qobject_cast<MainWindow *>(target->window()));
+    QTest::keyClick(target, key, modifiers);
+    if (main)
+        settle(main);
 }
 
 MainWindow *newMainWindow()

@@ -52,7 +52,19 @@ private:
 // The bytes the hex page of a viewer window shows, line after line.
 QByteArray shownBytes(const ViewerWindow *w);
 
-// Opens a viewer window through OpenFile and waits until it is active.
+// Waits until the blocks asked for have arrived: in one window, or in every
+// window of the main window. False (with a warning) when one does not come
+// within SettleMs; the caller's checks then say what went wrong.
+constexpr int SettleMs = 30000;
+bool settle(ViewerWindow *w);
+bool settle(MainWindow *form);
+
+// Opens a viewer window through OpenFile and waits until it shows its first
+// block (or has found it cannot).
+ViewerWindow *openSettled(MainWindow *form, const QByteArray &path);
+
+// Opens a viewer window through OpenFile and waits until it is active and
+// shows its first block.
 ViewerWindow *openAndActivate(MainWindow *form, const QByteArray &path);
 
 // Gives the main window the activation back, as a window manager does when
@@ -60,8 +72,13 @@ ViewerWindow *openAndActivate(MainWindow *form, const QByteArray &path);
 void activate(MainWindow *form);
 
 // A key pressed in the main window: to its focused control, or to the
-// window itself, after giving it the activation back.
+// window itself, after giving it the activation back. Returns once the
+// blocks the key asked for have arrived.
 void press(MainWindow *form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A key sent to target as QTest::keyClick() sends it; returns once the
+// blocks it asked for in target's main window have arrived.
+void keyClick(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // A main window as the program builds it, on the fake desktop, with no
 // names on the command line and the About box answered. Shown, so its

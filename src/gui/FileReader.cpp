@@ -1,0 +1,252 @@
+#include "FileReader.h"
+
+#include "BlockReader.h"
+#include "FileScan.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::atomic<int> runningReaders {0};
+
+// A search shows where it has come at most this often: often enough that
+// the page seems to run along with it, seldom enough to cost nothing.
+constexpr qint64 ProgressIntervalMs = 10;
+
+const int registered = [] {
+    qRegisterMetaType<BlockRead>();
+    qRegisterMetaType<FileOpened>();
+    qRegisterMetaType<SearchResult>();
+    qRegisterMetaType<NameState>();
+    return 0;
+}();
+
+} // namespace
+
+// What the window's side and the thread share. The window writes a request
+// and queues a call; the thread takes the newest request when it gets to it.
+struct FileReader::Shared {
+    std::mutex mutex;
+    bool blockWanted = false;
+    int64_t block = 0;
+    bool measureFirst = false;
+    unsigned request = 0;
+    // The search the window waits for (0: none); any other stops at its next step.
+    std::atomic<unsigned> search {0};
+    std::atomic<bool> closing {false};
+};
+
+// Lives on the reader's thread, and owns everything that touches the file.
+class FileReader::Worker : public QObject {
+    Q_OBJECT
+public:
+    Worker(std::shared_ptr<Shared> shared, QByteArray fileName, int32_t blockSize)
+        : m_shared(std::move(shared))
+        , m_fileName(std::move(fileName))
+        , m_blockSize(blockSize)
+    {
+        ++runningReaders;
+    }
+    ~Worker() override { --runningReaders; }
+
+    void open()
+    {
+        m_reader = std::make_unique<BlockReader>(m_fileName.toStdString(), m_blockSize);
+        FileOpened result;
+        result.open = m_reader->isOpen();
+        result.kind = m_reader->kind();
+        result.error = m_reader->openError();
+        result.fileSize = m_reader->fileSize();
+        emit opened(result);
+        if (result.open)
+            emit blockRead(current(), 0);
+    }
+
+    void serveBlock()
+    {
+        for (;;) {
+            int64_t n;
+            bool measure;
+            unsigned request;
+            {
+                std::lock_guard<std::mutex> lock(m_shared->mutex);
+                if (!m_shared->blockWanted || m_shared->closing)
+                    return;
+                m_shared->blockWanted = false;
+                n = m_shared->block;
+                measure = m_shared->measureFirst;
+                request = m_shared->request;
+            }
+            if (!m_reader || !m_reader->isOpen())
+                return;
+            if (measure)
+                m_reader->refreshSize();
+            emit blockRead(read(std::clamp<int64_t>(n, 0, m_reader->lastBlock())), request);
+        }
+    }
+
+    void measure()
+    {
+        if (!m_reader || !m_reader->isOpen() || m_shared->closing)
+            return;
+        m_reader->refreshSize();
+        emit measured(m_reader->fileSize(), m_reader->nameState());
+    }
+
+    void search(const SearchPattern &pattern, int64_t from, unsigned id)
+    {
+        if (!m_reader || !m_reader->isOpen() || !wanted(id))
+            return;
+        // A log may have grown since the window last looked: the search
+        // covers the blocks the file has as it starts.
+        m_reader->refreshSize();
+        emit measured(m_reader->fileSize(), m_reader->nameState());
+        const int64_t end = (m_reader->lastBlock() + 1) * m_blockSize;
+        FileScan scan(m_reader->descriptor());
+        scan.start(pattern, from, end);
+        QElapsedTimer clock;
+        bool shown = false;
+        FileScan::Step step;
+        for (;;) {
+            step = scan.step(FileScan::ChunkSize);
+            if (!wanted(id))
+                return;
+            if (step.status != FileScan::Status::Reached)
+                break;
+            // The first block comes at once, so that the window follows from
+            // the start; then one per interval.
+            if (shown && clock.elapsed() < ProgressIntervalMs)
+                continue;
+            shown = true;
+            clock.start();
+            emit searchProgress(id, step.offset, read(std::min(step.offset / m_blockSize, m_reader->lastBlock())));
+        }
+
+        SearchResult result;
+        result.offset = step.offset;
+        switch (step.status) {
+        case FileScan::Status::Found:
+            result.status = SearchResult::Status::Found;
+            result.matchEnd = step.end;
+            result.block = read(step.offset / m_blockSize);
+            break;
+        case FileScan::Status::ReadError:
+            result.status = SearchResult::Status::ReadError;
+            result.error = scan.error();
+            result.block = read(std::min(step.offset / m_blockSize, m_reader->lastBlock()));
+            break;
+        default:
+            // The file may have ended early: it shrank while it was searched.
+            result.status = SearchResult::Status::NotFound;
+            if (m_reader->refreshSize())
+                emit measured(m_reader->fileSize(), m_reader->nameState());
+            result.block = read(m_reader->lastBlock());
+            break;
+        }
+        if (wanted(id))
+            emit searchFinished(id, result);
+    }
+
+signals:
+    void opened(const FileOpened &result);
+    void blockRead(const BlockRead &block, unsigned request);
+    void measured(qint64 fileSize, NameState name);
+    void searchProgress(unsigned id, qint64 reached, const BlockRead &block);
+    void searchFinished(unsigned id, const SearchResult &result);
+
+private:
+    bool wanted(unsigned id) const { return m_shared->search == id && !m_shared->closing; }
+
+    BlockRead current() const
+    {
+        BlockRead b;
+        b.index = m_reader->blockIndex();
+        b.bytes = QByteArray(reinterpret_cast<const char *>(m_reader->data()), m_reader->bytesRead());
+        b.fileSize = m_reader->fileSize();
+        b.error = m_reader->readError();
+        b.errorOffset = m_reader->readErrorOffset();
+        return b;
+    }
+
+    BlockRead read(int64_t n)
+    {
+        m_reader->goToBlock(n);
+        return current();
+    }
+
+    std::shared_ptr<Shared> m_shared;
+    const QByteArray m_fileName;
+    const int32_t m_blockSize;
+    std::unique_ptr<BlockReader> m_reader;
+};
+
+FileReader::FileReader(const QByteArray &fileName, int32_t blockSize, QObject *parent)
+    : QObject(parent)
+    , m_shared(std::make_shared<Shared>())
+{
+    Q_UNUSED(registered);
+    auto *thread = new QThread;
+    thread->setObjectName(QStringLiteral("FileReader"));
+    m_worker = new Worker(m_shared, fileName, blockSize);
+    m_worker->moveToThread(thread);
+    connect(thread, &QThread::started, m_worker, &Worker::open);
+    connect(thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(m_worker, &Worker::opened, this, &FileReader::opened, Qt::QueuedConnection);
+    connect(m_worker, &Worker::blockRead, this, &FileReader::blockRead, Qt::QueuedConnection);
+    connect(m_worker, &Worker::measured, this, &FileReader::measured, Qt::QueuedConnection);
+    connect(m_worker, &Worker::searchProgress, this, &FileReader::searchProgress, Qt::QueuedConnection);
+    connect(m_worker, &Worker::searchFinished, this, &FileReader::searchFinished, Qt::QueuedConnection);
+}
+
+void FileReader::start() { m_worker->thread()->start(); }
+
+FileReader::~FileReader()
+{
+    // What the thread sends from now on reaches nobody: the connections go
+    // with this object. A read stuck in the system ends the thread when it
+    // returns.
+    m_shared->closing = true;
+    m_shared->search = 0;
+    QThread *thread = m_worker->thread();
+    if (thread->isRunning()) {
+        thread->quit();
+        return;
+    }
+    // Never started: nothing would end the thread that deletes them.
+    delete m_worker;
+    delete thread;
+}
+
+void FileReader::requestBlock(int64_t n, bool measureFirst, unsigned request)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->blockWanted = true;
+        m_shared->block = n;
+        m_shared->measureFirst = measureFirst;
+        m_shared->request = request;
+    }
+    QMetaObject::invokeMethod(m_worker, &Worker::serveBlock, Qt::QueuedConnection);
+}
+
+void FileReader::requestMeasure() { QMetaObject::invokeMethod(m_worker, &Worker::measure, Qt::QueuedConnection); }
+
+void FileReader::startSearch(const SearchPattern &pattern, int64_t from, unsigned id)
+{
+    m_shared->search = id;
+    Worker *worker = m_worker;
+    QMetaObject::invokeMethod(
+        m_worker, [worker, pattern, from, id] { worker->search(pattern, from, id); }, Qt::QueuedConnection);
+}
+
+void FileReader::stopSearch() { m_shared->search = 0; }
+
+int FileReader::runningThreads() { return runningReaders; }
+
+#include "FileReader.moc"

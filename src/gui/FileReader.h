@@ -1,0 +1,94 @@
+#pragma once
+// A viewer window's reader, on a thread of its own: it opens the file, reads
+// its blocks, measures it and searches it there, and answers through queued
+// signals, so that the window never waits on the file, however slow the disk
+// or dead the network mount. The window holds this handle. The thread and
+// what it reads with outlive the handle while a read is stuck in the system,
+// and go once it returns; nobody waits for them.
+//
+//     FileReader reader(name, 384);
+//     connect(&reader, &FileReader::blockRead, ...);   // the block, later
+//     reader.requestBlock(7);
+
+#include "FileAccess.h"
+#include "SearchPattern.h"
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+
+// A block as read, with what the reader knew of the file then.
+struct BlockRead {
+    int64_t index = 0;
+    QByteArray bytes;     // what could be read of it
+    int64_t fileSize = 0; // as last measured
+    int error = 0;        // why the read stopped short (errno), or 0
+    int64_t errorOffset = 0;
+};
+
+// What opening the file found.
+struct FileOpened {
+    bool open = false;
+    FileKind kind = FileKind::Unknown;
+    int error = 0;
+    int64_t fileSize = 0;
+};
+
+// How a search ended.
+struct SearchResult {
+    enum class Status { Found, NotFound, ReadError };
+    Status status = Status::NotFound;
+    int64_t offset = 0;   // the match's first byte, where the file ended, or where a read failed
+    int64_t matchEnd = 0; // one past the match's last byte
+    int error = 0;
+    BlockRead block; // the block to end on: the match's, the last, or the failed one
+};
+
+class FileReader : public QObject {
+    Q_OBJECT
+public:
+    // A reader for the file. Once started it opens the file on its thread;
+    // opened() tells how that went, and blockRead() then brings block 0.
+    FileReader(const QByteArray &fileName, int32_t blockSize, QObject *parent = nullptr);
+    void start();
+    // Tells the thread to end, and does not wait for it.
+    ~FileReader() override;
+
+    // Reads block n. With measureFirst the size is taken anew first, and a
+    // block past the new end gives the last block. Only the newest request
+    // is served: those a slow read held up are dropped for it. request
+    // comes back with the block.
+    void requestBlock(int64_t n, bool measureFirst, unsigned request);
+    // Takes the size anew and looks at the name: measured() answers.
+    void requestMeasure();
+    // Searches from `from` to the file's end as measured when the search
+    // starts (measured() is sent first). searchProgress() follows the scan
+    // with the block it has reached; searchFinished() ends it. A new search
+    // or stopSearch() ends the one before without a word.
+    void startSearch(const SearchPattern &pattern, int64_t from, unsigned id);
+    void stopSearch();
+
+    // Reader threads still running, stuck readers included.
+    static int runningThreads();
+
+signals:
+    void opened(const FileOpened &result);
+    void blockRead(const BlockRead &block, unsigned request);
+    void measured(qint64 fileSize, NameState name);
+    void searchProgress(unsigned id, qint64 reached, const BlockRead &block);
+    void searchFinished(unsigned id, const SearchResult &result);
+
+private:
+    struct Shared;
+    class Worker;
+    std::shared_ptr<Shared> m_shared;
+    Worker *m_worker = nullptr; // lives on the thread, deleted when it ends
+};
+
+Q_DECLARE_METATYPE(BlockRead)
+Q_DECLARE_METATYPE(FileOpened)
+Q_DECLARE_METATYPE(SearchResult)
+Q_DECLARE_METATYPE(NameState)
