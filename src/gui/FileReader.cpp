@@ -100,8 +100,13 @@ public:
 
     void search(const SearchPattern &pattern, int64_t from, unsigned id)
     {
-        if (!m_reader || !m_reader->isOpen() || !wanted(id))
+        if (!m_reader || !wanted(id))
             return;
+        if (!m_reader->isOpen()) {
+            // No bytes to search: nothing read failed, nothing was found.
+            emit searchFinished(id, SearchResult());
+            return;
+        }
         // A log may have grown since the window last looked: the search
         // covers the blocks the file has as it starts.
         m_reader->refreshSize();

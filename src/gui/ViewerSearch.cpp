@@ -24,7 +24,7 @@ unsigned nextSearchId()
 void ViewerWindow::find(const SearchPattern &pattern)
 {
     setFollowingEnd(false);
-    if (!m_fileReader || !m_file.isOpen())
+    if (!m_fileReader)
         return;
     if (m_searching) {
         // One search at a time in a window; Esc ends the one running.
