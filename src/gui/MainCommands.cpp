@@ -147,7 +147,7 @@ void MainWindow::goToPosition()
     QPointer<ViewerWindow> viewer(v);
     v->refreshFileSize(); // a position the file has grown to since is in reach
     const int64_t limit = v->reader() ? v->reader()->fileSize() : 0;
-    GoToDialog dialog(m_desktop, this, limit);
+    GoToDialog dialog(m_desktop, this, limit, v->blockOffset());
     const int64_t position = dialog.ask();
     if (position != -1 && viewer)
         viewer->goToPosition(position);

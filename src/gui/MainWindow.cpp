@@ -92,8 +92,9 @@ MainWindow::~MainWindow()
         disconnect(child, nullptr, this, nullptr);
 }
 
-void MainWindow::startWith(std::vector<std::string> fileNames)
+void MainWindow::startWith(std::vector<std::string> fileNames, std::optional<TypedPosition> start)
 {
+    m_startPosition = start;
     m_pendingFiles.assign(std::make_move_iterator(fileNames.begin()), std::make_move_iterator(fileNames.end()));
     updateCommands();
     if (m_pendingFiles.empty())
@@ -127,7 +128,7 @@ ViewerWindow *MainWindow::activeViewer() const
     return v && !v->isClosing() ? v : nullptr;
 }
 
-ViewerWindow *MainWindow::openFile(const QByteArray &name)
+ViewerWindow *MainWindow::openFile(const QByteArray &name, const std::optional<TypedPosition> &start)
 {
     auto *v = platform::FileExists(name) ? new ViewerWindow(m_desktop, name) : new ViewerWindow(m_desktop);
     connectViewer(v);
@@ -138,6 +139,8 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name)
         if (why.empty())
             why = "Cannot open: " + name.toStdString();
         v->showOpenFailure(platform::DisplayName(QByteArray::fromStdString(why)));
+    } else if (start) {
+        v->goToPosition(startPosition(*start, v->reader()->fileSize()));
     }
     // Shown once its first block is in place, so that activation already
     // finds it; whole, and in front of the others.
@@ -279,7 +282,7 @@ void MainWindow::openNextPendingFile()
     }
     // The name stays listed while it opens: the opening runs pending events.
     const QPointer<MainWindow> self(this);
-    openFile(QByteArray::fromStdString(m_pendingFiles.front()));
+    openFile(QByteArray::fromStdString(m_pendingFiles.front()), m_startPosition);
     if (!self)
         return;
     if (!m_pendingFiles.empty()) // a close meanwhile has dropped them all
