@@ -106,8 +106,8 @@ private:
     void connectViewer(ViewerWindow *viewer);
     QList<ViewerWindow *> openViewers() const;
     void viewerActivated(QMdiSubWindow *window);
-    void viewerDestroying(const QByteArray &entryName);
-    void activateFile(const QByteArray &name);
+    void viewerDestroying(const ViewerWindow *viewer);
+    void activateFile(const QObject *window);
     void rebuildFileList();
     void growToFit(const QSize &viewerSize);
     void growToHold(const QRect &viewer);
@@ -136,8 +136,7 @@ private:
     SearchRequest m_lastSearch;
     std::deque<std::string> m_pendingFiles;
     bool m_openingScheduled = false;
-    unsigned m_viewerChanges = 0; // counts openings, closings and activations
-    int m_arranging = 0;          // Window menu commands running
+    int m_arranging = 0; // Window menu commands running
     // Closed: the program's loop is ending, and loops that let events run
     // stop at their next step.
     bool m_closed = false;
