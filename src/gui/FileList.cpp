@@ -247,8 +247,15 @@ void FileList::clearAndDisable()
     }
     const QSignalBlocker block(m_tabs);
     m_tabs->setEnabled(false);
+    if (m_tabs->count() == 0)
+        return;
+    // A tab bar on screen lays all its tabs out anew after each one removed;
+    // hidden, it does so once, when shown again.
+    const bool shown = m_tabs->isVisible();
+    m_tabs->hide();
     while (m_tabs->count() > 0)
         m_tabs->removeTab(m_tabs->count() - 1);
+    m_tabs->setVisible(shown);
 }
 
 void FileList::enable()

@@ -158,13 +158,16 @@ void MainWindow::connectViewer(ViewerWindow *v)
     connect(v, &ViewerWindow::textPageCreated, this, [this](QPlainTextEdit *page) {
         connect(page, &QPlainTextEdit::selectionChanged, this, &MainWindow::updateCommands);
     });
-    connect(v, &ViewerWindow::closing, this, &MainWindow::updateCommands);
+    connect(v, &ViewerWindow::closing, this, [this] {
+        if (m_overWindows == 0)
+            updateCommands();
+    });
     connect(v, &ViewerWindow::destroying, this, [this, v] { viewerDestroying(v); });
 }
 
 void MainWindow::viewerActivated(QMdiSubWindow *window)
 {
-    if (m_arranging > 0)
+    if (m_overWindows > 0)
         return; // the command refreshes once at its end
     updateCommands();
     if (auto *v = qobject_cast<ViewerWindow *>(window)) {
@@ -180,7 +183,8 @@ void MainWindow::viewerActivated(QMdiSubWindow *window)
 void MainWindow::viewerDestroying(const ViewerWindow *viewer)
 {
     m_fileList->remove(viewer);
-    updateCommands();
+    if (m_overWindows == 0)
+        updateCommands();
 }
 
 void MainWindow::growToFit(const QSize &viewerSize)

@@ -97,10 +97,11 @@ protected:
 private:
     // Wiring (MainCommands.cpp).
     void connectCommands();
-    // Runs a Window menu command: the area paints, and the file list and the
-    // status bar follow the active window, once at its end rather than once
-    // for each window the command moves or activates.
-    void arrangeWindows(const std::function<void()> &command);
+    // Runs a command over many windows (the Window menu's, Close All): the
+    // area paints, and the commands, the file list and the status bar follow
+    // the active window, once at its end rather than once for each window
+    // the command moves, activates or closes.
+    void runOverWindows(const std::function<void()> &command);
 
     // Viewer windows and the file list (MainWindow.cpp).
     void connectViewer(ViewerWindow *viewer);
@@ -136,7 +137,7 @@ private:
     SearchRequest m_lastSearch;
     std::deque<std::string> m_pendingFiles;
     bool m_openingScheduled = false;
-    int m_arranging = 0; // Window menu commands running
+    int m_overWindows = 0; // commands over many windows running
     // Closed: the program's loop is ending, and loops that let events run
     // stop at their next step.
     bool m_closed = false;
