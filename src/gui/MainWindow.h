@@ -100,17 +100,18 @@ protected:
 private:
     // Wiring (MainCommands.cpp).
     void connectCommands();
-    // Runs a Window menu command: the area paints, and the file list and the
-    // status bar follow the active window, once at its end rather than once
-    // for each window the command moves or activates.
-    void arrangeWindows(const std::function<void()> &command);
+    // Runs a command over many windows (the Window menu's, Close All): the
+    // area paints, and the commands, the file list and the status bar follow
+    // the active window, once at its end rather than once for each window
+    // the command moves, activates or closes.
+    void runOverWindows(const std::function<void()> &command);
 
     // Viewer windows and the file list (MainWindow.cpp).
     void connectViewer(ViewerWindow *viewer);
     QList<ViewerWindow *> openViewers() const;
     void viewerActivated(QMdiSubWindow *window);
-    void viewerDestroying(const QByteArray &entryName);
-    void activateFile(const QByteArray &name);
+    void viewerDestroying(const ViewerWindow *viewer);
+    void activateFile(const QObject *window);
     void rebuildFileList();
     void growToFit(const QSize &viewerSize);
     void growToHold(const QRect &viewer);
@@ -141,8 +142,7 @@ private:
     std::deque<std::string> m_pendingFiles;
     std::optional<TypedPosition> m_startPosition; // where the pending files open
     bool m_openingScheduled = false;
-    unsigned m_viewerChanges = 0; // counts openings, closings and activations
-    int m_arranging = 0;          // Window menu commands running
+    int m_overWindows = 0; // commands over many windows running
     // Closed: the program's loop is ending, and loops that let events run
     // stop at their next step.
     bool m_closed = false;
