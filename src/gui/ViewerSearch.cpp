@@ -74,6 +74,10 @@ std::optional<QString> ViewerWindow::walk(const SearchPattern &pattern)
     // The last match is no longer the one to show.
     m_matchBegin = m_matchEnd = -1;
     showMatch();
+    // A file that could not be opened has no bytes to search: nothing read
+    // failed, nothing was found.
+    if (!m_reader->isOpen())
+        return QStringLiteral("Not found");
     // A log may have grown since the window last looked: the search goes as
     // far as the file reaches now.
     takeNewSize();
