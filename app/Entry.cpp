@@ -46,7 +46,7 @@ int runPagra(int argc, char **argv)
 
     QtDesktop desktop;
     auto *window = new MainWindow(desktop);
-    window->startWith(std::move(options.names));
+    window->startWith(std::move(options.names), options.offset);
     window->show();
     app.exec();
     delete window;

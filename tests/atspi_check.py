@@ -346,7 +346,7 @@ def check_paging(r, frame, names, contents):
 
     r.key(KEY_T, ("ctrl",))
     memo = r.poll(lambda: next((n for n in r.find_all(frame, Atspi.Role.TEXT, "Offset 384", showing=True)
-                                if n.get_state_set().contains(Atspi.StateType.FOCUSABLE)), None), 10,
+                                if n.get_description() == "Text view"), None), 10,
                   "the text view named Offset 384 after Ctrl+T")
     r.check(memo.get_state_set().contains(Atspi.StateType.READ_ONLY) or
             not memo.get_state_set().contains(Atspi.StateType.EDITABLE), "the text view is read-only")
@@ -427,9 +427,9 @@ def check_long_search(r, app, frame, contents):
         for name, switch in (("text", False), ("hex", True)):
             if switch:
                 r.key(KEY_T, ("ctrl",))
-                r.poll(lambda: not next(iter(r.find_all(frame, Atspi.Role.TEXT, lambda n: n.startswith("Offset ")
-                                                        and not n.endswith(" 0"), showing=True)))
-                       .get_state_set().contains(Atspi.StateType.FOCUSABLE), 10, "the hex view")
+                r.poll(lambda: next(iter(r.find_all(frame, Atspi.Role.TEXT, lambda n: n.startswith("Offset ")
+                                                    and not n.endswith(" 0"), showing=True)))
+                       .get_description() == "Hex view", 10, "the hex view")
             # Back to the start of the file: Ctrl+G, 1, Enter.
             r.key(ord("g"), ("ctrl",))
             goto = r.poll(lambda: next(iter(r.find_all(app, Atspi.Role.DIALOG, "Go to ...", showing=True)), None),

@@ -33,6 +33,10 @@ struct BlockText {
 
 [[nodiscard]] BlockText decodeBlock(const unsigned char *data, std::size_t size, TextEncoding encoding);
 
+// Every one of the bytes as text in the encoding, for copying: zeros and
+// CR LF pairs are kept as they are; bad bytes become U+FFFD as above.
+[[nodiscard]] std::u16string decodeBytes(const unsigned char *data, std::size_t size, TextEncoding encoding);
+
 // The code units [first, second) of the text whose characters hold any of
 // the bytes [begin, end) of the block; first == second when none do.
 std::pair<std::size_t, std::size_t> characterRange(const BlockText &block, std::size_t begin, std::size_t end);

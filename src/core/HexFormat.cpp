@@ -14,19 +14,28 @@ const std::array<HexText, 256> &hexTexts()
     return table;
 }
 
+std::string bytesAsHex(const unsigned char *data, std::size_t count)
+{
+    std::string out;
+    if (count == 0)
+        return out;
+    out.resize(count * 3 - 1, ' ');
+    for (std::size_t i = 0; i < count; ++i) {
+        const HexText &hex = hexTexts()[data[i]];
+        out[3 * i] = hex.digits[0];
+        out[3 * i + 1] = hex.digits[1];
+    }
+    return out;
+}
+
 std::string lineAsText(const unsigned char *data, int count)
 {
     if (count > BytesPerLine)
         count = BytesPerLine;
-    std::string out;
     if (count <= 0)
-        return out;
+        return {};
+    std::string out = bytesAsHex(data, static_cast<std::size_t>(count));
     out.reserve(static_cast<std::size_t>(count) * 4 + 2);
-    for (int i = 0; i < count; ++i) {
-        if (i)
-            out += ' ';
-        out += hexTexts()[data[i]].digits;
-    }
     out += "  ";
     for (int i = 0; i < count; ++i)
         out += charText(data[i]);

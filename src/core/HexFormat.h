@@ -2,6 +2,7 @@
 // What a hex page shows for each byte, and where it shows it. Qt-free.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,9 @@ const std::array<HexText, 256> &hexTexts();
 
 // The character shown for a byte: itself when printable ASCII, else '.'.
 constexpr char charText(unsigned char b) { return (b >= 0x20 && b <= 0x7e) ? static_cast<char>(b) : '.'; }
+
+// Bytes as copied: their hex texts separated by single spaces, "4d 5a 90 00".
+std::string bytesAsHex(const unsigned char *data, std::size_t count);
 
 // One line as a screen reader hears it: the hex texts separated by single
 // spaces, two spaces, then the characters.

@@ -25,6 +25,31 @@ std::string quoted(const std::string &text)
     return out + "'";
 }
 
+// The line that follows each complaint about --offset.
+const char OffsetForms[] = "pagra: a position is a byte number (1000, 0x3e8, $3e8), a size (512K, 4M, 1G),"
+                           " a share of the file (50%) or end\n";
+
+// Reads the value of --offset into result, or says why it cannot be one.
+void takeOffset(ProgramOptions &result, const std::optional<std::string> &value)
+{
+    std::string why;
+    if (!value) {
+        why = "pagra: option '--offset' needs a position\n";
+    } else if (const std::optional<TypedPosition> typed = parseTypedPosition(*value);
+               !typed || typed->minus || typed->value < 0) {
+        // A move back needs a current block, which a file being opened does
+        // not have yet.
+        why = typed && typed->minus
+            ? "pagra: " + quoted(*value) + " is a move back; --offset takes a position from the start of the file\n"
+            : "pagra: " + quoted(*value) + " is not a position for --offset\n";
+    } else {
+        result.offset = typed;
+        return;
+    }
+    result.action = ProgramOptions::Action::Error;
+    result.error = why + OffsetForms;
+}
+
 } // namespace
 
 ProgramOptions ParseProgramOptions(int argc, const char *const *argv)
@@ -36,6 +61,18 @@ ProgramOptions ParseProgramOptions(int argc, const char *const *argv)
         if (options && arg.compare(0, 2, "--") == 0) {
             if (arg == "--") {
                 options = false;
+                continue;
+            }
+            if (arg == "--offset" || arg.compare(0, 9, "--offset=") == 0) {
+                // The value is taken even after an option has decided, so
+                // that it is never read as a name or an option.
+                std::optional<std::string> value;
+                if (arg != "--offset")
+                    value = arg.substr(9);
+                else if (i + 1 < argc)
+                    value = argv[++i];
+                if (result.action == ProgramOptions::Action::Open)
+                    takeOffset(result, value);
                 continue;
             }
             // Later arguments do not matter once one option has decided.
@@ -55,8 +92,10 @@ ProgramOptions ParseProgramOptions(int argc, const char *const *argv)
         }
         result.names.push_back(arg);
     }
-    if (result.action != ProgramOptions::Action::Open)
+    if (result.action != ProgramOptions::Action::Open) {
         result.names.clear();
+        result.offset.reset();
+    }
     return result;
 }
 
@@ -66,7 +105,7 @@ std::string VersionText() { return std::string("Pagra ") + ProgramVersion() + "\
 
 std::string HelpText()
 {
-    return "Usage: pagra [--help] [--version] [--] [FILE]...\n"
+    return "Usage: pagra [--help] [--version] [--offset POSITION] [--] [FILE]...\n"
            "Shows each FILE, of any length, in a viewer window of its own,\n"
            "one block of 384 bytes at a time, as a hex dump or as text.\n"
            "Without a FILE, the About box comes first. Pagra only reads.\n"
@@ -77,6 +116,11 @@ std::string HelpText()
            "Options:\n"
            "  --help     print this help and exit\n"
            "  --version  print the version and exit\n"
+           "  --offset POSITION, --offset=POSITION\n"
+           "             open each FILE at the block that holds POSITION: a byte\n"
+           "             number (1000, 0x3e8, $3e8), a size (512K, 4M, 1G, powers\n"
+           "             of 1024), a share of the file (50%) or end (its last\n"
+           "             byte); a FILE shorter than that opens at its last byte\n"
            "  --         end the options: every later argument is a FILE, even\n"
            "             one that starts with a dash\n"
            "Any other argument that starts with -- is an unknown option. Every\n"
@@ -85,7 +129,9 @@ std::string HelpText()
            "Keys:\n"
            "  Ctrl+O, Ctrl+F3       open a file\n"
            "  Page Up, Page Down    previous, next block\n"
-           "  Ctrl+G                go to the block that holds a byte position\n"
+           "  Ctrl+G                go to the block that holds a byte position, given\n"
+           "                        as for --offset; with From the current block, -N\n"
+           "                        moves back and N forward from the current block\n"
            "  F5                    reload: read the file's size and block anew\n"
            "  Ctrl+T                switch between the hex and the text view\n"
            "  Ctrl+F, F3            find, find again\n"
@@ -93,5 +139,5 @@ std::string HelpText()
            "  Ctrl+C                copy the text selected in the text view\n"
            "\n"
            "Exit status: 0 when Pagra ends normally, 1 without a display,\n"
-           "2 for an unknown option.\n";
+           "2 for an unknown option or a POSITION --offset cannot take.\n";
 }

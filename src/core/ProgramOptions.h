@@ -2,6 +2,9 @@
 // The program's arguments: the options it knows, and file names taken byte
 // for byte as the shell hands them over.
 
+#include "TypedPosition.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +17,18 @@ struct ProgramOptions {
     };
     Action action = Action::Open;
     std::vector<std::string> names;
+    // --offset: each named file opens at the block that holds it (the last
+    // given counts). Never negative.
+    std::optional<TypedPosition> offset;
     std::string error; // for Error: the lines to print, each ending in '\n'
 };
 
 // Reads argv[1] to argv[argc - 1]. Up to "--", an argument that starts with
-// "--" is an option: the first option decides what happens. After "--", and
-// for arguments with one dash or none, every argument is a name.
+// "--" is an option: the first option that ends the program (help, version,
+// an error) decides what happens. "--offset N" and "--offset=N" take the
+// positions Go to takes from the file's start; the next argument is N
+// whatever it looks like. After "--", and for arguments with one dash or
+// none, every argument is a name.
 [[nodiscard]] ProgramOptions ParseProgramOptions(int argc, const char *const *argv);
 
 // The program's version, as the build defines it.

@@ -31,6 +31,33 @@ std::string utf8(char32_t c)
     return out;
 }
 
+// The bytes a lead byte starts and the range its second byte must lie in,
+// which excludes overlong forms, surrogates and code points past U+10FFFF.
+struct Utf8Lead {
+    std::size_t length;
+    unsigned char low;
+    unsigned char high;
+};
+
+Utf8Lead utf8Lead(unsigned char b)
+{
+    if (b >= 0xc2 && b <= 0xdf)
+        return { 2, 0x80, 0xbf };
+    if (b == 0xe0)
+        return { 3, 0xa0, 0xbf };
+    if (b == 0xed)
+        return { 3, 0x80, 0x9f };
+    if (b >= 0xe1 && b <= 0xef)
+        return { 3, 0x80, 0xbf };
+    if (b == 0xf0)
+        return { 4, 0x90, 0xbf };
+    if (b >= 0xf1 && b <= 0xf3)
+        return { 4, 0x80, 0xbf };
+    if (b == 0xf4)
+        return { 4, 0x80, 0x8f };
+    return { 0, 0, 0 };
+}
+
 void appendUnit(std::string &out, char16_t unit, bool bigEndian)
 {
     const char low = static_cast<char>(unit & 0xff);
@@ -114,4 +141,26 @@ char32_t nextCharacter(const std::u16string &text, std::size_t &i)
     if (c >= 0xd800 && c <= 0xdbff && i < text.size() && text[i] >= 0xdc00 && text[i] <= 0xdfff)
         return 0x10000 + ((c - 0xd800) << 10 | (text[i++] - 0xdc00));
     return c;
+}
+
+Utf8Character readUtf8Character(const unsigned char *p, std::size_t available)
+{
+    using Status = Utf8Character::Status;
+    if (available == 0)
+        return { Status::Cut, 0, 0 };
+    if (p[0] < 0x80)
+        return { Status::Valid, p[0], 1 };
+    const Utf8Lead lead = utf8Lead(p[0]);
+    if (lead.length == 0)
+        return { Status::Invalid, 0, 0 };
+    char32_t c = p[0] & (0x7f >> lead.length);
+    for (std::size_t i = 1; i < lead.length; ++i) {
+        if (i == available)
+            return { Status::Cut, 0, 0 };
+        const bool fits = i == 1 ? p[i] >= lead.low && p[i] <= lead.high : (p[i] & 0xc0) == 0x80;
+        if (!fits)
+            return { Status::Invalid, 0, 0 };
+        c = c << 6 | (p[i] & 0x3f);
+    }
+    return { Status::Valid, c, lead.length };
 }

@@ -37,3 +37,16 @@ std::string utf8Of(char32_t c);
 // The character of UTF-16 text at i, moving i past it; an unpaired surrogate
 // is a character of its own (which no encoding writes).
 char32_t nextCharacter(const std::u16string &text, std::size_t &i);
+
+// One UTF-8 character read from the start of at most available bytes.
+struct Utf8Character {
+    enum class Status {
+        Valid,
+        Invalid, // not UTF-8: a stray or bad byte, an overlong form, a surrogate
+        Cut, // a valid start whose remaining bytes lie beyond available
+    };
+    Status status;
+    char32_t c; // the code point when valid
+    std::size_t length; // the bytes it takes when valid
+};
+[[nodiscard]] Utf8Character readUtf8Character(const unsigned char *p, std::size_t available);

@@ -1,27 +1,32 @@
 #include "FileList.h"
 
-#include "Desktop.h"
+#include "DistinctFolders.h"
 #include "Platform.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTabBar>
 
+#include <string>
+#include <vector>
+
 namespace {
-QByteArray itemName(const QComboBox *box, int i) { return box->itemData(i).toByteArray(); }
-QByteArray tabName(const QTabBar *bar, int i) { return bar->tabData(i).toByteArray(); }
+QString withoutAccessKeys(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
 } // namespace
 
 QString FileList::labelText(const QByteArray &name)
 {
-    return platform::DisplayName(name).replace(QLatin1Char('&'), QLatin1String("&&"));
+    return withoutAccessKeys(platform::DisplayName(name));
 }
 
-FileList::FileList(Desktop &desktop, QComboBox *list, QTabBar *tabs, QObject *parent)
+FileList::FileList(QComboBox *list, QTabBar *tabs, QObject *parent)
     : QObject(parent)
-    , m_desktop(desktop)
     , m_list(list)
     , m_tabs(tabs)
 {
@@ -44,121 +49,196 @@ bool FileList::eventFilter(QObject *watched, QEvent *event)
 void FileList::listChosen()
 {
     const int i = m_list->currentIndex();
-    emit chosen(i >= 0 ? itemName(m_list, i) : QByteArray());
+    emit chosen(i >= 0 && i < m_entries.size() ? m_entries.at(i).window : nullptr);
 }
 
 void FileList::tabChosen()
 {
     const int i = m_tabs->currentIndex();
-    emit chosen(i >= 0 ? tabName(m_tabs, i) : QByteArray());
+    emit chosen(i >= 0 && i < m_entries.size() ? m_entries.at(i).window : nullptr);
 }
 
-void FileList::setToolTips(const QStringList &tips)
+int FileList::indexOf(const QObject *window, int from) const
+{
+    for (int i = from; i < m_entries.size(); ++i)
+        if (m_entries.at(i).window == window)
+            return i;
+    return -1;
+}
+
+void FileList::setWindows(const QList<Window> &windows)
 {
     if (!m_list || !m_tabs)
         return;
-    for (int i = 0; i < tips.size() && i < m_list->count(); ++i)
-        m_list->setItemData(i, tips.at(i).isEmpty() ? QVariant() : QVariant(tips.at(i)), Qt::ToolTipRole);
-    for (int i = 0; i < tips.size() && i < m_tabs->count(); ++i)
-        m_tabs->setTabToolTip(i, tips.at(i));
-}
-
-void FileList::rebuild(const std::function<QList<QByteArray>()> &entryNames)
-{
-    // The tab bar lays out every tab for each tab inserted, so filling it
-    // from empty on every open would cost the cube of the window count.
-    QPointer<FileList> self(this);
-    int count = 0;
-    for (int i = 0;; ++i) {
-        const QList<QByteArray> names = entryNames();
-        count = static_cast<int>(names.size());
-        if (i >= count)
-            break;
-        const QByteArray &name = names.at(i);
-        {
-            const QSignalBlocker blockList(m_list);
-            const QSignalBlocker blockTabs(m_tabs);
-            if (i >= m_list->count() || itemName(m_list, i) != name) {
-                if (m_list->count() < count) {
-                    m_list->insertItem(i, platform::DisplayName(name), name);
-                } else {
-                    m_list->setItemText(i, platform::DisplayName(name));
-                    m_list->setItemData(i, name);
-                }
+    QSet<const QObject *> listed;
+    listed.reserve(windows.size());
+    for (const Window &w : windows)
+        listed.insert(w.window);
+    for (int i = static_cast<int>(m_entries.size()) - 1; i >= 0; --i)
+        if (!listed.contains(m_entries.at(i).window))
+            removeEntry(i);
+    for (int i = 0; i < windows.size(); ++i) {
+        const Window &w = windows.at(i);
+        if (i < m_entries.size() && m_entries.at(i).window == w.window) {
+            const Entry &e = m_entries.at(i);
+            if (e.caption != w.caption || e.toolTip != w.toolTip) {
+                removeEntry(i);
+                insertEntry(i, w);
             }
-            if (i >= m_tabs->count() || tabName(m_tabs, i) != name) {
-                if (m_tabs->count() < count)
-                    m_tabs->insertTab(i, labelText(name));
-                else
-                    m_tabs->setTabText(i, labelText(name));
-                m_tabs->setTabData(i, name);
-            }
-            if (i == 0) {
-                // As after filling empty controls: their first entry is chosen.
-                m_list->setCurrentIndex(0);
-                m_tabs->setCurrentIndex(0);
-            }
+            continue;
         }
-        m_desktop.processEvents();
-        if (!self || !m_list || !m_tabs)
-            return;
+        const int at = indexOf(w.window, i + 1);
+        if (at >= 0)
+            moveEntry(at, i);
+        else
+            insertEntry(i, w);
     }
+
     const QSignalBlocker blockList(m_list);
     const QSignalBlocker blockTabs(m_tabs);
-    while (m_list->count() > count)
-        m_list->removeItem(m_list->count() - 1);
-    while (m_tabs->count() > count)
-        m_tabs->removeTab(m_tabs->count() - 1);
-    if (m_list->count() > 0)
-        m_list->setCurrentIndex(0);
-    else
+    if (m_entries.isEmpty()) {
         m_list->clear();
-}
-
-void FileList::select(const QByteArray &name)
-{
-    const QByteArray key = platform::ExtractFileName(name);
-    for (int i = 0; m_list && i < m_list->count(); ++i) {
-        if (itemName(m_list, i) == key) {
-            const QSignalBlocker block(m_list);
-            m_list->setCurrentIndex(i);
-            break;
-        }
-    }
-    for (int i = 0; m_tabs && i < m_tabs->count(); ++i) {
-        if (tabName(m_tabs, i) == key) {
-            const QSignalBlocker block(m_tabs);
-            m_tabs->setCurrentIndex(i);
-            break;
-        }
+    } else {
+        m_list->setCurrentIndex(0);
+        m_tabs->setCurrentIndex(0);
     }
 }
 
-void FileList::remove(const QByteArray &name)
+void FileList::select(const QObject *window)
 {
-    if (name.isEmpty() || !m_list || !m_tabs)
+    const int i = indexOf(window);
+    if (i < 0 || !m_list || !m_tabs)
         return;
-    const QByteArray key = platform::ExtractFileName(name);
-    for (int i = 0; i < m_list->count(); ++i) {
-        if (itemName(m_list, i) == key) {
-            const QSignalBlocker block(m_list);
-            m_list->removeItem(i);
-            break;
-        }
+    const QSignalBlocker blockList(m_list);
+    const QSignalBlocker blockTabs(m_tabs);
+    m_list->setCurrentIndex(i);
+    m_tabs->setCurrentIndex(i);
+}
+
+void FileList::remove(const QObject *window)
+{
+    const int i = indexOf(window);
+    if (i >= 0 && m_list && m_tabs)
+        removeEntry(i);
+}
+
+void FileList::insertEntry(int i, const Window &window)
+{
+    const Entry e { window.window, window.caption, platform::ExtractFileName(window.caption), window.toolTip };
+    m_entries.insert(i, e);
+    {
+        const QSignalBlocker blockList(m_list);
+        const QSignalBlocker blockTabs(m_tabs);
+        const QString name = platform::DisplayName(e.name);
+        m_list->insertItem(i, name, e.name);
+        if (!e.toolTip.isEmpty())
+            m_list->setItemData(i, e.toolTip, Qt::ToolTipRole);
+        m_tabs->insertTab(i, withoutAccessKeys(name));
+        m_tabs->setTabData(i, e.name);
+        m_tabs->setTabToolTip(i, e.toolTip);
     }
-    for (int i = 0; i < m_tabs->count(); ++i) {
-        if (tabName(m_tabs, i) == key) {
-            const QSignalBlocker block(m_tabs);
-            m_tabs->removeTab(i);
-            break;
-        }
+    countIn(e.name, e.caption);
+    setEntryText(i, entryText(e));
+}
+
+void FileList::removeEntry(int i)
+{
+    const Entry e = m_entries.takeAt(i);
+    {
+        const QSignalBlocker blockList(m_list);
+        const QSignalBlocker blockTabs(m_tabs);
+        m_list->removeItem(i);
+        m_tabs->removeTab(i);
     }
+    countOut(e.name, e.caption);
+}
+
+void FileList::moveEntry(int from, int to)
+{
+    m_entries.move(from, to);
+    const Entry &e = m_entries.at(to);
+    const QSignalBlocker blockList(m_list);
+    const QSignalBlocker blockTabs(m_tabs);
+    const QString text = m_list->itemText(from);
+    m_list->removeItem(from);
+    m_list->insertItem(to, text, e.name);
+    if (!e.toolTip.isEmpty())
+        m_list->setItemData(to, e.toolTip, Qt::ToolTipRole);
+    m_tabs->moveTab(from, to);
+}
+
+void FileList::countIn(const QByteArray &name, const QByteArray &caption)
+{
+    SameName &same = m_names[name];
+    if (same.entries[caption]++ == 0 && same.entries.size() > 1)
+        showFolders(name);
+}
+
+void FileList::countOut(const QByteArray &name, const QByteArray &caption)
+{
+    const auto same = m_names.find(name);
+    if (same == m_names.end())
+        return;
+    const auto count = same->entries.find(caption);
+    if (count == same->entries.end() || --*count > 0)
+        return;
+    same->entries.erase(count);
+    if (same->entries.isEmpty())
+        m_names.erase(same);
+    else
+        showFolders(name);
+}
+
+void FileList::showFolders(const QByteArray &name)
+{
+    SameName &same = m_names[name];
+    const QList<QByteArray> captions = same.entries.keys();
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<size_t>(captions.size()));
+    for (const QByteArray &caption : captions)
+        paths.push_back(caption.toStdString());
+    const std::vector<std::string> shown = distinctFolders(paths);
+    QHash<QByteArray, QByteArray> folders;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (!shown[i].empty())
+            folders.insert(captions.at(static_cast<qsizetype>(i)), QByteArray::fromStdString(shown[i]));
+    if (folders == same.folders)
+        return;
+    same.folders = folders;
+    // Only where the names collide, which is seldom over many windows.
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (m_entries.at(i).name == name)
+            setEntryText(i, entryText(m_entries.at(i)));
+}
+
+QString FileList::entryText(const Entry &entry) const
+{
+    QString text = platform::DisplayName(entry.name);
+    const auto same = m_names.constFind(entry.name);
+    if (same != m_names.cend()) {
+        const QByteArray folder = same->folders.value(entry.caption);
+        if (!folder.isEmpty())
+            text += QStringLiteral(" \u2014 ") + platform::DisplayName(folder);
+    }
+    return text;
+}
+
+void FileList::setEntryText(int i, const QString &text)
+{
+    if (m_list->itemText(i) == text)
+        return;
+    const QSignalBlocker blockList(m_list);
+    const QSignalBlocker blockTabs(m_tabs);
+    m_list->setItemText(i, text);
+    m_tabs->setTabText(i, withoutAccessKeys(text));
 }
 
 void FileList::clearAndDisable()
 {
     if (!m_list || !m_tabs)
         return;
+    m_entries.clear();
+    m_names.clear();
     {
         const QSignalBlocker block(m_list);
         m_list->setEnabled(false);
@@ -167,8 +247,15 @@ void FileList::clearAndDisable()
     }
     const QSignalBlocker block(m_tabs);
     m_tabs->setEnabled(false);
+    if (m_tabs->count() == 0)
+        return;
+    // A tab bar on screen lays all its tabs out anew after each one removed;
+    // hidden, it does so once, when shown again.
+    const bool shown = m_tabs->isVisible();
+    m_tabs->hide();
     while (m_tabs->count() > 0)
         m_tabs->removeTab(m_tabs->count() - 1);
+    m_tabs->setVisible(shown);
 }
 
 void FileList::enable()

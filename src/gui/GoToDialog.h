@@ -1,11 +1,14 @@
 #pragma once
-// The go-to dialog: asks for a byte position from 1 to maxPosition.
+// The go-to dialog: asks for a byte position in a file of a given size,
+// typed as a number, a size ("512M"), a share of the file ("50%") or "end",
+// or, with its box checked, as a move from the current block's start.
 
 #include <QDialog>
 
 #include <cstdint>
 
 class Desktop;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,11 +16,14 @@ class QPushButton;
 class GoToDialog : public QDialog {
     Q_OBJECT
 public:
-    // Beeps through desktop at a position out of range.
-    GoToDialog(Desktop &desktop, QWidget *parent, int64_t maxPosition);
+    // maxPosition is the file's size (0 without a file), blockStart where
+    // the current block starts. Beeps through desktop at a position out of
+    // range.
+    GoToDialog(Desktop &desktop, QWidget *parent, int64_t maxPosition, int64_t blockStart = 0);
 
-    // Shows the dialog modally. Returns the accepted position (1 to
-    // maxPosition), or -1 when cancelled or the entry is not a number.
+    // Shows the dialog modally. Returns the accepted position (0 to
+    // maxPosition; a plain number from the file's start is 1 or more), or
+    // -1 when cancelled or the entry is not a position.
     int64_t ask();
 
     int64_t maxPosition() const { return m_maxPosition; }
@@ -25,6 +31,9 @@ public:
     void setMaxPosition(int64_t maxPosition) { m_maxPosition = maxPosition; }
     QLabel *label() const { return m_label; }
     QLineEdit *edit() const { return m_edit; }
+    // What the edit takes, under it; it follows the box.
+    QLabel *formsLine() const { return m_forms; }
+    QCheckBox *fromBlockBox() const { return m_fromBlock; }
     QPushButton *acceptButton() const { return m_accept; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -33,14 +42,19 @@ public slots:
     void reject() override { cancel(); }
 
 private:
+    void layOutAdditions();
+    void showForms();
     void acceptPosition();
     void cancel();
 
     int64_t m_maxPosition;
+    const int64_t m_blockStart;
     Desktop &m_desktop;
     int64_t m_result = 0;
     QLabel *m_label = nullptr;
     QLineEdit *m_edit = nullptr;
+    QLabel *m_forms = nullptr;
+    QCheckBox *m_fromBlock = nullptr;
     QPushButton *m_accept = nullptr;
     QPushButton *m_cancel = nullptr;
 };

@@ -116,7 +116,7 @@ HexPageView::HexPageView(QWidget *parent)
 {
     setObjectName(QStringLiteral("hexPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     m_lines.reserve(24);
     installPageAccessibility();
 }
@@ -152,10 +152,7 @@ void HexPageView::setHighlight(int first, int last)
         return;
     m_highlightFirst = first;
     m_highlightLast = last;
-    if (!m_updatePending) {
-        m_updatePending = true;
-        update();
-    }
+    requestPaint();
 }
 
 QRect HexPageView::highlightRect() const
@@ -191,13 +188,18 @@ QString HexPageView::pageText() const
     return text;
 }
 
-void HexPageView::pageChanged()
+void HexPageView::requestPaint()
 {
     // update() is not free; one request per frame is enough.
     if (!m_updatePending) {
         m_updatePending = true;
         update();
     }
+}
+
+void HexPageView::pageChanged()
+{
+    requestPaint();
     if (!m_announcePending && QAccessible::isActive()) {
         m_announcePending = true;
         const qint64 since = m_lastAnnounce.isValid() ? m_lastAnnounce.elapsed() : AnnounceInterval;
@@ -221,6 +223,7 @@ void HexPageView::announcePage()
         QAccessibleTextUpdateEvent changed(this, 0, m_announcedText, text);
         m_announcedText = std::move(text);
         QAccessible::updateAccessibility(&changed);
+        reportCaret();
     }
 }
 
@@ -254,27 +257,35 @@ void HexPageView::paintEvent(QPaintEvent *)
             }
         }
     }
-    // The match found: its cells drawn again in the highlight's colours.
-    if (m_highlightLast > m_highlightFirst) {
-        const QFontMetrics fm = p.fontMetrics();
-        p.setPen(highlightedText());
-        for (int b = m_highlightFirst; b < m_highlightLast; ++b) {
-            const auto k = static_cast<size_t>(b / hexpage::BytesPerLine);
-            const int i = b % hexpage::BytesPerLine;
-            if (k >= m_lines.size() || i >= m_lines[k].count)
-                break;
-            const unsigned char byte = m_lines[k].bytes[static_cast<size_t>(i)];
-            const int y = hexpage::lineY(static_cast<int>(k));
-            const QString hex = QString::fromLatin1(hexpage::hexTexts()[byte].digits, 2);
-            const QString shown(QLatin1Char(hexpage::charText(byte)));
-            // The cells run on to the next one, so a match reads as one band.
-            const bool more = i + 1 < hexpage::BytesPerLine && b + 1 < m_highlightLast;
-            const int hexWidth = more ? hexpage::hexX(i + 1) - hexpage::hexX(i) : fm.horizontalAdvance(hex);
-            const int charWidth = more ? hexpage::charX(i + 1) - hexpage::charX(i) : fm.horizontalAdvance(shown);
-            p.fillRect(QRect(hexpage::hexX(i), y, hexWidth, fm.height()), highlight());
-            p.drawText(QPoint(hexpage::hexX(i), y + fm.ascent()), hex);
-            p.fillRect(QRect(hexpage::charX(i), y, charWidth, fm.height()), highlight());
-            p.drawText(QPoint(hexpage::charX(i), y + fm.ascent()), shown);
-        }
+    // A selection, then the match found: their cells drawn again in the
+    // highlight's colours; last the cursor's cells in reverse.
+    const auto [selectedFirst, selectedLast] = selectedBytes();
+    paintCells(p, selectedFirst, selectedLast, highlight(), highlightedText(), true);
+    paintCells(p, m_highlightFirst, m_highlightLast, highlight(), highlightedText(), true);
+    if (const int cursor = cursorByte(); cursor >= 0)
+        paintCells(p, cursor, cursor + 1, ink, silver(), false);
+}
+
+void HexPageView::paintCells(QPainter &p, int first, int last, const QColor &back, const QColor &text, bool band)
+{
+    const QFontMetrics fm = p.fontMetrics();
+    p.setPen(text);
+    for (int b = first; b < last; ++b) {
+        const auto k = static_cast<size_t>(b / hexpage::BytesPerLine);
+        const int i = b % hexpage::BytesPerLine;
+        if (k >= m_lines.size() || i >= m_lines[k].count)
+            break;
+        const unsigned char byte = m_lines[k].bytes[static_cast<size_t>(i)];
+        const int y = hexpage::lineY(static_cast<int>(k));
+        const QString hex = QString::fromLatin1(hexpage::hexTexts()[byte].digits, 2);
+        const QString shown(QLatin1Char(hexpage::charText(byte)));
+        // The cells of a band run on to the next one, so it reads as one.
+        const bool more = band && i + 1 < hexpage::BytesPerLine && b + 1 < last;
+        const int hexWidth = more ? hexpage::hexX(i + 1) - hexpage::hexX(i) : fm.horizontalAdvance(hex);
+        const int charWidth = more ? hexpage::charX(i + 1) - hexpage::charX(i) : fm.horizontalAdvance(shown);
+        p.fillRect(QRect(hexpage::hexX(i), y, hexWidth, fm.height()), back);
+        p.drawText(QPoint(hexpage::hexX(i), y + fm.ascent()), hex);
+        p.fillRect(QRect(hexpage::charX(i), y, charWidth, fm.height()), back);
+        p.drawText(QPoint(hexpage::charX(i), y + fm.ascent()), shown);
     }
 }

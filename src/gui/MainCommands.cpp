@@ -41,16 +41,16 @@ void MainWindow::connectCommands()
     connect(c.pageDown, &QAction::triggered, this, &MainWindow::pageDown);
     connect(c.goTo, &QAction::triggered, this, &MainWindow::goToPosition);
     connect(c.cascade, &QAction::triggered, this,
-            [this] { arrangeWindows([this] { m_mdiArea->cascadeSubWindows(); }); });
+            [this] { runOverWindows([this] { m_mdiArea->cascadeSubWindows(); }); });
     connect(c.tileHorizontal, &QAction::triggered, this,
-            [this] { arrangeWindows([this] { arrangement::tile(m_mdiArea, Qt::Vertical); }); });
+            [this] { runOverWindows([this] { arrangement::tile(m_mdiArea, Qt::Vertical); }); });
     connect(c.tileVertical, &QAction::triggered, this,
-            [this] { arrangeWindows([this] { arrangement::tile(m_mdiArea, Qt::Horizontal); }); });
+            [this] { runOverWindows([this] { arrangement::tile(m_mdiArea, Qt::Horizontal); }); });
     connect(c.minimizeAll, &QAction::triggered, this, [this] {
         // Over many windows this takes a while: events run between windows,
         // and a close of this window ends the command there.
         const QPointer<MainWindow> self(this);
-        arrangeWindows([this, self] {
+        runOverWindows([this, self] {
             arrangement::minimizeAll(m_mdiArea, [self, &desktop = m_desktop] {
                 desktop.processEvents();
                 return self && !self->m_closed;
@@ -58,7 +58,7 @@ void MainWindow::connectCommands()
         });
     });
     connect(c.arrangeAll, &QAction::triggered, this,
-            [this] { arrangeWindows([this] { arrangement::arrangeIcons(m_mdiArea); }); });
+            [this] { runOverWindows([this] { arrangement::arrangeIcons(m_mdiArea); }); });
     connect(c.about, &QAction::triggered, this, &MainWindow::showAbout);
     connect(c.stopSearch, &QAction::triggered, this, &MainWindow::stopSearch);
 
@@ -66,19 +66,18 @@ void MainWindow::connectCommands()
     connect(m_textControls, &TextControlTracker::changed, this, &MainWindow::updateCommands);
 }
 
-
-void MainWindow::arrangeWindows(const std::function<void()> &command)
+void MainWindow::runOverWindows(const std::function<void()> &command)
 {
     const QPointer<MainWindow> self(this);
     const bool painting = m_mdiArea->updatesEnabled(); // off already in a command run from events
     m_mdiArea->setUpdatesEnabled(false);
-    ++m_arranging;
+    ++m_overWindows;
     command();
     if (!self)
         return;
-    --m_arranging;
+    --m_overWindows;
     m_mdiArea->setUpdatesEnabled(painting);
-    if (m_arranging == 0 && !m_closed)
+    if (m_overWindows == 0 && !m_closed)
         viewerActivated(m_mdiArea->currentSubWindow());
 }
 
@@ -92,18 +91,26 @@ void MainWindow::showOpenDialog()
 
 void MainWindow::closeAll()
 {
-    QPointer<MainWindow> self(this);
-    QList<QPointer<QMdiSubWindow>> open;
-    for (QMdiSubWindow *w : m_mdiArea->subWindowList())
-        open.append(w);
-    for (const QPointer<QMdiSubWindow> &w : std::as_const(open)) {
-        if (w) {
-            w->close();
-            m_desktop.processEvents();
-            if (!self || m_closed)
-                return;
+    const QPointer<MainWindow> self(this);
+    runOverWindows([this, self] {
+        // The last in the area's own order first: after each close the area
+        // lines the minimised windows up in that order, and those before the
+        // one closed then stay where they are instead of each moving.
+        const QList<QMdiSubWindow *> list = m_mdiArea->subWindowList(m_mdiArea->activationOrder());
+        QList<QPointer<QMdiSubWindow>> open;
+        for (auto it = list.crbegin(); it != list.crend(); ++it)
+            open.append(*it);
+        for (const QPointer<QMdiSubWindow> &w : std::as_const(open)) {
+            if (w) {
+                w->close();
+                m_desktop.processEvents();
+                if (!self || m_closed)
+                    return;
+            }
         }
-    }
+    });
+    if (!self || m_closed)
+        return;
     // A window opened meanwhile (a drop, say) stays open, and so do the
     // commands on it.
     updateCommands();
@@ -146,7 +153,7 @@ void MainWindow::goToPosition()
         return;
     QPointer<ViewerWindow> viewer(v);
     const int64_t limit = v->reader() ? v->reader()->fileSize() : 0;
-    GoToDialog dialog(m_desktop, this, limit);
+    GoToDialog dialog(m_desktop, this, limit, v->blockOffset());
     // A position the file has grown to since the window last looked is in
     // reach: the size comes in anew while the dialog is up.
     connect(v, &ViewerWindow::fileSizeChanged, &dialog, [&dialog, v] { dialog.setMaxPosition(v->reader()->fileSize()); });

@@ -50,7 +50,7 @@ MainWindow::MainWindow(Desktop &desktop, QWidget *parent)
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::viewerActivated);
 
     m_controls = buildMainControls(this);
-    m_fileList = new FileList(m_desktop, m_controls.fileList, m_controls.fileTabs, this);
+    m_fileList = new FileList(m_controls.fileList, m_controls.fileTabs, this);
     connect(m_fileList, &FileList::chosen, this, &MainWindow::activateFile);
     new WindowListMenu(m_controls.windowMenu, m_mdiArea, this);
     m_textControls = new TextControlTracker(this);
@@ -92,8 +92,9 @@ MainWindow::~MainWindow()
         disconnect(child, nullptr, this, nullptr);
 }
 
-void MainWindow::startWith(std::vector<std::string> fileNames)
+void MainWindow::startWith(std::vector<std::string> fileNames, std::optional<TypedPosition> start)
 {
+    m_startPosition = start;
     m_pendingFiles.assign(std::make_move_iterator(fileNames.begin()), std::make_move_iterator(fileNames.end()));
     updateCommands();
     if (m_pendingFiles.empty())
@@ -127,7 +128,7 @@ ViewerWindow *MainWindow::activeViewer() const
     return v && !v->isClosing() ? v : nullptr;
 }
 
-ViewerWindow *MainWindow::openFile(const QByteArray &name)
+ViewerWindow *MainWindow::openFile(const QByteArray &name, const std::optional<TypedPosition> &start)
 {
     auto *v = platform::FileExists(name) ? new ViewerWindow(m_desktop, name) : new ViewerWindow(m_desktop);
     connectViewer(v);
@@ -141,6 +142,8 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name)
         if (why.empty())
             why = "Cannot open: " + name.toStdString();
         v->showOpenFailure(platform::DisplayName(QByteArray::fromStdString(why)));
+    } else if (start) {
+        v->goToPosition(startPosition(*start, v->reader()->fileSize()));
     }
     // Shown with its page in place, so that activation already finds it;
     // whole, and in front of the others.
@@ -156,7 +159,6 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name)
 
 void MainWindow::connectViewer(ViewerWindow *v)
 {
-    ++m_viewerChanges;
     connect(v, &ViewerWindow::blockMoved, this, &MainWindow::showPositionStatus);
     connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::updateCommands);
     connect(v, &ViewerWindow::fileSizeChanged, this, &MainWindow::showFileStatus);
@@ -180,20 +182,19 @@ void MainWindow::connectViewer(ViewerWindow *v)
         connect(page, &QPlainTextEdit::selectionChanged, this, &MainWindow::updateCommands);
     });
     connect(v, &ViewerWindow::closing, this, [this] {
-        ++m_viewerChanges;
-        updateCommands();
+        if (m_overWindows == 0)
+            updateCommands();
     });
-    connect(v, &ViewerWindow::destroying, this, &MainWindow::viewerDestroying);
+    connect(v, &ViewerWindow::destroying, this, [this, v] { viewerDestroying(v); });
 }
 
 void MainWindow::viewerActivated(QMdiSubWindow *window)
 {
-    ++m_viewerChanges;
-    if (m_arranging > 0)
+    if (m_overWindows > 0)
         return; // the command refreshes once at its end
     updateCommands();
     if (auto *v = qobject_cast<ViewerWindow *>(window)) {
-        m_fileList->select(v->caption());
+        m_fileList->select(v);
         showStatus();
     } else if (openViewers().isEmpty()) {
         // The last viewer window is gone: its file's panels go with it.
@@ -202,11 +203,11 @@ void MainWindow::viewerActivated(QMdiSubWindow *window)
     }
 }
 
-void MainWindow::viewerDestroying(const QByteArray &entryName)
+void MainWindow::viewerDestroying(const ViewerWindow *viewer)
 {
-    ++m_viewerChanges;
-    m_fileList->remove(entryName);
-    updateCommands();
+    m_fileList->remove(viewer);
+    if (m_overWindows == 0)
+        updateCommands();
 }
 
 void MainWindow::growToFit(const QSize &viewerSize)
@@ -232,32 +233,19 @@ void MainWindow::growToHold(const QRect &viewer)
 
 void MainWindow::rebuildFileList()
 {
-    // The rebuild asks for the names after every entry; they are read anew
-    // only when the windows or their order may have changed meanwhile.
-    QList<QByteArray> names;
-    unsigned seen = m_viewerChanges - 1;
-    m_fileList->rebuild([this, names, seen]() mutable {
-        if (seen != m_viewerChanges) {
-            seen = m_viewerChanges;
-            names.clear();
-            for (ViewerWindow *v : openViewers())
-                names.append(v->entryName());
-        }
-        return names;
-    });
-    QStringList tips;
+    QList<FileList::Window> windows;
     for (ViewerWindow *v : openViewers())
-        tips.append(v->openFailure());
-    m_fileList->setToolTips(tips);
+        windows.append({ v, v->caption(), v->openFailure() });
+    m_fileList->setWindows(windows);
 }
 
 // Answers a choice in the list or the tabs, from inside the control's own
 // signal: runs no pending events, and queues the rebuild a stale entry needs.
-void MainWindow::activateFile(const QByteArray &name)
+void MainWindow::activateFile(const QObject *window)
 {
     ViewerWindow *chosen = nullptr;
     for (ViewerWindow *v : openViewers()) {
-        if (v->entryName() == name) {
+        if (v == window) {
             chosen = v;
             break;
         }
@@ -267,7 +255,7 @@ void MainWindow::activateFile(const QByteArray &name)
             chosen->showNormal();
         m_mdiArea->setActiveSubWindow(chosen);
         if (ViewerWindow *active = activeViewer())
-            m_fileList->select(active->entryName());
+            m_fileList->select(active);
     } else {
         QMetaObject::invokeMethod(this, &MainWindow::rebuildFileList, Qt::QueuedConnection);
     }
@@ -290,7 +278,7 @@ void MainWindow::openNextPendingFile()
     }
     // The name stays listed while it opens: the opening runs pending events.
     const QPointer<MainWindow> self(this);
-    openFile(QByteArray::fromStdString(m_pendingFiles.front()));
+    openFile(QByteArray::fromStdString(m_pendingFiles.front()), m_startPosition);
     if (!self)
         return;
     if (!m_pendingFiles.empty()) // a close meanwhile has dropped them all

@@ -6,6 +6,7 @@
 
 #include "MainControls.h"
 #include "SearchRequest.h"
+#include "TypedPosition.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,6 +14,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +38,8 @@ public:
     // before the window shows; with names, one viewer window each, opened
     // one at a time from the event loop once the window is shown (the file
     // commands are on meanwhile). A close of the window drops the names
-    // left.
-    void startWith(std::vector<std::string> fileNames);
+    // left. With a start position, each file opens at it (startPosition()).
+    void startWith(std::vector<std::string> fileNames, std::optional<TypedPosition> start = std::nullopt);
     // Names given to startWith() that are not opened yet.
     int pendingFileCount() const { return static_cast<int>(m_pendingFiles.size()); }
 
@@ -50,8 +52,9 @@ public:
     QMdiArea *mdiArea() const { return m_mdiArea; }
 
     // Opens a viewer window on the file, or an empty one when name is not a
-    // regular file, and makes it active.
-    ViewerWindow *openFile(const QByteArray &name);
+    // regular file, and makes it active; with a start position, at the block
+    // that holds it in that file (startPosition()), before it is shown.
+    ViewerWindow *openFile(const QByteArray &name, const std::optional<TypedPosition> &start = std::nullopt);
 
     // The commands.
     void showOpenDialog();
@@ -97,17 +100,18 @@ protected:
 private:
     // Wiring (MainCommands.cpp).
     void connectCommands();
-    // Runs a Window menu command: the area paints, and the file list and the
-    // status bar follow the active window, once at its end rather than once
-    // for each window the command moves or activates.
-    void arrangeWindows(const std::function<void()> &command);
+    // Runs a command over many windows (the Window menu's, Close All): the
+    // area paints, and the commands, the file list and the status bar follow
+    // the active window, once at its end rather than once for each window
+    // the command moves, activates or closes.
+    void runOverWindows(const std::function<void()> &command);
 
     // Viewer windows and the file list (MainWindow.cpp).
     void connectViewer(ViewerWindow *viewer);
     QList<ViewerWindow *> openViewers() const;
     void viewerActivated(QMdiSubWindow *window);
-    void viewerDestroying(const QByteArray &entryName);
-    void activateFile(const QByteArray &name);
+    void viewerDestroying(const ViewerWindow *viewer);
+    void activateFile(const QObject *window);
     void rebuildFileList();
     void growToFit(const QSize &viewerSize);
     void growToHold(const QRect &viewer);
@@ -136,9 +140,9 @@ private:
     EncodingMenu *m_encodingMenu = nullptr;
     SearchRequest m_lastSearch;
     std::deque<std::string> m_pendingFiles;
+    std::optional<TypedPosition> m_startPosition; // where the pending files open
     bool m_openingScheduled = false;
-    unsigned m_viewerChanges = 0; // counts openings, closings and activations
-    int m_arranging = 0;          // Window menu commands running
+    int m_overWindows = 0; // commands over many windows running
     // Closed: the program's loop is ending, and loops that let events run
     // stop at their next step.
     bool m_closed = false;

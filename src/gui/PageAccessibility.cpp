@@ -20,6 +20,32 @@ QAccessibleInterface *pageViewFactory(const QString &className, QObject *object)
 
 } // namespace
 
+int pageTextOffset(const HexPageView *page, int b)
+{
+    const int k = b / hexpage::BytesPerLine;
+    int start = 0;
+    for (int line = 0; line < k && line < page->lineCount(); ++line)
+        start += lineLength(page->lineByteCount(line)) + 1;
+    return start + 3 * (b % hexpage::BytesPerLine);
+}
+
+int pageByteAt(const HexPageView *page, int offset)
+{
+    int start = 0;
+    for (int k = 0; k < page->lineCount(); ++k) {
+        const int count = page->lineByteCount(k);
+        const int col = offset - start;
+        if (col >= 0 && col < lineLength(count)) {
+            const int hexEnd = 3 * count - 1;
+            if (col < hexEnd)
+                return col % 3 < 2 ? k * hexpage::BytesPerLine + col / 3 : -1;
+            return col >= hexEnd + 2 ? k * hexpage::BytesPerLine + col - hexEnd - 2 : -1;
+        }
+        start += lineLength(count) + 1;
+    }
+    return -1;
+}
+
 QString pageAccessibleName(qint64 offset) { return QStringLiteral("Offset %1").arg(offset); }
 
 void installPageAccessibility()
@@ -70,10 +96,50 @@ void *HexPageAccessible::interface_cast(QAccessible::InterfaceType t)
     return QAccessibleWidget::interface_cast(t);
 }
 
-void HexPageAccessible::selection(int, int *startOffset, int *endOffset) const
+void HexPageAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
 {
-    *startOffset = 0;
-    *endOffset = 0;
+    const auto [first, last] = image()->selectedBytes();
+    if (selectionIndex != 0 || last <= first) {
+        *startOffset = *endOffset = 0;
+        return;
+    }
+    // From the first selected byte's hex text to the end of the last's.
+    *startOffset = pageTextOffset(image(), first);
+    *endOffset = pageTextOffset(image(), last - 1) + 2;
+}
+
+int HexPageAccessible::selectionCount() const
+{
+    const auto [first, last] = image()->selectedBytes();
+    return last > first ? 1 : 0;
+}
+
+void HexPageAccessible::removeSelection(int selectionIndex)
+{
+    const ByteSelection &s = image()->selection();
+    if (selectionIndex == 0 && s.isRange())
+        image()->setSelection(ByteSelection::at(s.cursor));
+}
+
+void HexPageAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    const int first = pageByteAt(image(), startOffset);
+    const int last = pageByteAt(image(), endOffset - 1);
+    if (selectionIndex != 0 || first < 0 || last < 0)
+        return;
+    const qint64 page = image()->pageOffset();
+    image()->setSelection({ page + first, page + last });
+}
+
+int HexPageAccessible::cursorPosition() const
+{
+    const int b = image()->cursorByte();
+    return b >= 0 ? pageTextOffset(image(), b) : 0;
+}
+
+void HexPageAccessible::setCursorPosition(int position)
+{
+    image()->placeCursor(pageByteAt(image(), position), false);
 }
 
 QString HexPageAccessible::text(int startOffset, int endOffset) const

@@ -16,14 +16,15 @@ public:
     QString text(QAccessible::Text t) const override;
     void *interface_cast(QAccessible::InterfaceType t) override;
 
-    // QAccessibleTextInterface: no selection, the caret stays at 0.
+    // QAccessibleTextInterface: the caret at the cursor's byte, the
+    // selection over the bytes selected on the page.
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
@@ -37,6 +38,12 @@ private:
     // own coordinates, for the page's font metrics fm.
     QRect cellRect(int k, int col, const QFontMetrics &fm) const;
 };
+
+// Where byte b of the page starts in the page's text: its first hex digit.
+int pageTextOffset(const HexPageView *page, int b);
+// The byte of the page whose hex text or character holds the text's
+// offset, or -1 (the line breaks, the gap between the columns).
+int pageByteAt(const HexPageView *page, int offset);
 
 // The accessible name of a page view: where its block starts.
 QString pageAccessibleName(qint64 offset);

@@ -22,10 +22,12 @@ QSize chrome(const QWidget *topLevel, const QMdiArea *area)
 
 QPoint cascadePosition(const QMdiArea *area, const QMdiSubWindow *window, const QSize &room)
 {
+    // From the newest back: the one sought is usually the first.
     const QMdiSubWindow *newest = nullptr;
-    for (QMdiSubWindow *w : area->subWindowList(QMdiArea::CreationOrder))
-        if (w != window && w->isVisible() && !w->isMinimized())
-            newest = w;
+    const QList<QMdiSubWindow *> windows = area->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.crbegin(); it != windows.crend() && !newest; ++it)
+        if (*it != window && (*it)->isVisible() && !(*it)->isMinimized())
+            newest = *it;
     if (!newest)
         return{0, 0};
     // One title bar: what lies above the window's contents.

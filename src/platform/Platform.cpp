@@ -73,6 +73,12 @@ void InitApplication(const QString &t, const QString &version)
     // Metric-compatible stand-ins for the faces the windows are designed in.
     QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine")});
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
+    // A window area measures the title of each of its windows whenever one
+    // of them is activated. Titles are file names: set without shaping
+    // (scripts that need it still get it), that costs a few times less.
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setStyleStrategy(QFont::StyleStrategy(titleFont.styleStrategy() | QFont::PreferNoShaping));
+    QApplication::setFont(titleFont, "QMdiSubWindowTitleBar");
 }
 
 void SetApplicationTitle(const QString &t) { title() = t; }

@@ -2,8 +2,10 @@
 // prints what it opened and quits. Names are printed in hex, so that any
 // byte of a file name comes back intact:
 //   about                      the About box came up (answered at once)
-//   window <name> <caption>    one line per viewer window, oldest first;
-//                              <name> is the reader's file name or "-"
+//   window <name> <caption> <offset>
+//                              one line per viewer window, oldest first;
+//                              <name> is the reader's file name or "-",
+//                              <offset> where its current block starts
 //   active <n>                 the active window's line, from 0
 //   entries <name>,<name>...   the items of the file list, in order
 // With PAGRA_PROBE_CLOSE set it closes the main window instead, as soon as
@@ -45,7 +47,8 @@ void report(MainWindow *main)
         if (!child)
             continue;
         const QByteArray name = child->reader() ? QByteArray::fromStdString(child->reader()->fileName()).toHex() : "-";
-        std::printf("window %s %s\n", name.constData(), child->caption().toHex().constData());
+        std::printf("window %s %s %lld\n", name.constData(), child->caption().toHex().constData(),
+                    static_cast<long long>(child->blockOffset()));
         if (child == main->activeViewer())
             active = i;
     }

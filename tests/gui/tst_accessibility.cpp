@@ -1,7 +1,8 @@
 // What assistive technology gets from Pagra's pages through Qt's
 // accessibility interfaces: the hex page as text named after its block's
-// offset, reports of new pages that stay few however fast the pages change,
-// and the search's result as an alert.
+// offset, its cursor and selection as the text's caret and selection,
+// reports of new pages that stay few however fast the pages change, and the
+// search's result as an alert.
 
 #include "TestSupport.h"
 #include "ViewerWindow.h"
@@ -196,6 +197,64 @@ private slots:
             QCOMPARE(text->offsetAtPoint(r.center()), offset);
         }
         QCOMPARE(text->offsetAtPoint(origin + QPoint(5, 5)), -1);
+    }
+
+    // The cursor is the page's caret, on its byte's hex text; a selection of
+    // more than one byte is the text's selection, from the first byte's hex
+    // text to the end of the last's; each change is reported. A screen
+    // reader that moves the caret or selects moves the cursor.
+    void caretAndSelection()
+    {
+        ViewerWindow *w = form->openFile(patternFile(1000));
+        HexPageView *page = w->hexPage();
+        page->setFileSize(1000);
+        QAccessibleTextInterface *text = iface(page)->textInterface();
+        QCOMPARE(text->cursorPosition(), 0);
+        QCOMPARE(text->selectionCount(), 0);
+        const QStringList lines = expectedLines(patternBlock(0, 384));
+        const int line = int(lines[0].size()) + 1; // every line is full
+        auto hexOf = [](qint64 offset) {
+            return QString::asprintf("%02x", static_cast<unsigned char>(testsupport::patternByte(offset)));
+        };
+        seenEvents().clear();
+
+        QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(20 + 20 * 4 + 5, 15 + 15 + 5)); // byte 20
+        QCOMPARE(text->cursorPosition(), line + 3 * 4);
+        QCOMPARE(text->text(text->cursorPosition(), text->cursorPosition() + 2), hexOf(20));
+        QCOMPARE(text->selectionCount(), 0);
+        QCOMPARE(countEvents(page, QAccessible::TextCaretMoved), 1);
+        QCOMPARE(countEvents(page, QAccessible::TextSelectionChanged), 0);
+
+        QTest::mouseClick(page, Qt::LeftButton, Qt::ShiftModifier, QPoint(380 + 10 * 2 + 3, 15 + 45 + 5)); // byte 50
+        QCOMPARE(text->cursorPosition(), 3 * line + 3 * 2);
+        QCOMPARE(text->selectionCount(), 1);
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(start, line + 3 * 4);
+        QCOMPARE(end, 3 * line + 3 * 2 + 2);
+        QVERIFY(text->text(start, end).startsWith(hexOf(20)));
+        QVERIFY(text->text(start, end).endsWith(hexOf(50)));
+        QCOMPARE(countEvents(page, QAccessible::TextCaretMoved), 2);
+        QCOMPARE(countEvents(page, QAccessible::TextSelectionChanged), 1);
+
+        // The caret put on byte 23's character by a screen reader.
+        QSignalSpy changes(page, &HexPageView::selectionChanged);
+        text->setCursorPosition(line + 47 + 2 + 7);
+        QCOMPARE(page->selection(), ByteSelection::at(23));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(text->selectionCount(), 0);
+        // A selection from byte 1's hex text to byte 16's.
+        text->setSelection(0, 3, line + 2);
+        QCOMPARE(page->selection(), (ByteSelection { 1, 16 }));
+        text->removeSelection(0);
+        QCOMPARE(page->selection(), ByteSelection::at(16));
+
+        // On another page neither is there.
+        page->setSelection({ 1, 16 });
+        QVERIFY(w->pageDown());
+        QCOMPARE(text->cursorPosition(), 0);
+        QCOMPARE(text->selectionCount(), 0);
     }
 
     // The page's name says where its block starts, in the hex and in the

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "ViewerWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +177,26 @@ private slots:
         const auto [findName, findLabelled] = editNameAndLabel<SearchDialog>([this] { form->find(); });
         QCOMPARE(findName, QStringLiteral("Please enter string to look for:"));
         QVERIFY(findLabelled);
+    }
+
+    // The go-to dialog's box is heard by its caption; the edit's
+    // description says what it takes, and follows the box; the line under
+    // it reads as the text it shows.
+    void goToForms()
+    {
+        GoToDialog dialog(testsupport::desktop(), nullptr, 1000, 384);
+        QCOMPARE(iface(dialog.fromBlockBox())->text(QAccessible::Name), QStringLiteral("From the current block"));
+        QVERIFY(!iface(dialog.fromBlockBox())->text(QAccessible::Description).isEmpty());
+        QCOMPARE(iface(dialog.formsLine())->text(QAccessible::Name), dialog.formsLine()->text());
+
+        const QString fromStart = iface(dialog.edit())->text(QAccessible::Description);
+        for (const char *form : {"hexadecimal", "K, M or G", "percentage", "end"})
+            QVERIFY2(fromStart.contains(QLatin1String(form)), qPrintable(fromStart));
+        dialog.fromBlockBox()->click();
+        const QString fromBlock = iface(dialog.edit())->text(QAccessible::Description);
+        QVERIFY2(fromBlock.contains(QStringLiteral("-N back")) && fromBlock.contains(QStringLiteral("current block")),
+                 qPrintable(fromBlock));
+        QCOMPARE(iface(dialog.formsLine())->text(QAccessible::Name), dialog.formsLine()->text());
     }
 };
 

@@ -128,6 +128,7 @@ QProcessEnvironment displaylessEnvironment()
 struct Opened {
     QByteArray fileName; // the reader's name; empty for a window without one
     QByteArray caption;
+    qint64 blockOffset = -1; // where the block it shows starts
 };
 
 struct ProbeReport {
@@ -144,8 +145,9 @@ ProbeReport parseProbe(const QByteArray &out)
         const QByteArrayList f = line.split(' ');
         if (f.value(0) == "about") {
             r.about = true;
-        } else if (f.value(0) == "window" && f.size() == 3) {
-            r.windows.append({f.at(1) == "-" ? QByteArray() : QByteArray::fromHex(f.at(1)), QByteArray::fromHex(f.at(2))});
+        } else if (f.value(0) == "window" && f.size() == 4) {
+            r.windows.append({f.at(1) == "-" ? QByteArray() : QByteArray::fromHex(f.at(1)), QByteArray::fromHex(f.at(2)),
+                              f.at(3).toLongLong()});
         } else if (f.value(0) == "active" && f.size() == 2) {
             r.active = f.at(1).toInt();
         } else if (f.value(0) == "entries") {
@@ -204,6 +206,10 @@ private slots:
               QByteArray("-style"), QByteArray("-platform"), QByteArray("xcb"), QByteArray("--help"),
               QByteArray("--version"), QByteArray("--"), QByteArray("--foo"), QByteArray("--bogus"), QByteArray("  lead and trail  ")})
             makeFile(dir + name, "content of " + name);
+        // Files to open at a position: 10000 bytes, 1000, two blocks whole,
+        // and none.
+        for (const int size : {10000, 1000, 768, 0})
+            makeFile(dir + "size" + QByteArray::number(size), QByteArray(size, 'x'));
         QVERIFY(QDir(QFile::decodeName(dir)).mkdir(QStringLiteral("folder")));
         QVERIFY(QDir(QFile::decodeName(dir)).mkpath(QFile::decodeName(longName().left(longName().lastIndexOf('/')))));
         makeFile(dir + longName(), "deep");
@@ -233,6 +239,7 @@ private slots:
         QCOMPARE(run.err, QByteArray());
         if (out.startsWith("Usage")) {
             QVERIFY(run.out.contains("--version"));
+            QVERIFY(run.out.contains("--offset POSITION"));
             QVERIFY(run.out.endsWith('\n'));
         }
     }
@@ -353,6 +360,81 @@ private slots:
         }
         QCOMPARE(r.active, opened.size() - 1);
         QCOMPARE(r.entries, entries); // the last one opened first
+    }
+
+    void offsetOpensThere_data()
+    {
+        QTest::addColumn<QByteArrayList>("args");
+        // Per window, oldest first: where its block starts.
+        QTest::addColumn<QList<qint64>>("blocks");
+
+        auto row = [](const char *tag, const QByteArrayList &args, const QList<qint64> &blocks) {
+            QTest::newRow(tag) << args << blocks;
+        };
+        row("a byte number", {"--offset", "1000", "size10000"}, {768});
+        row("--offset=", {"--offset=1000", "size10000"}, {768});
+        row("0x hex", {"--offset", "0x7D0", "size10000"}, {1920});
+        row("$ hex", {"--offset", "$7d0", "size10000"}, {1920});
+        row("a size", {"--offset", "4K", "size10000"}, {3840});
+        row("a share of each file", {"--offset", "50%", "size10000", "size1000"}, {4992, 384});
+        row("end: the last byte", {"--offset", "end", "size10000", "size1000", "size768"}, {9984, 768, 384});
+        row("past the end: the last byte", {"--offset", "1G", "size10000", "size1000"}, {9984, 768});
+        row("the size itself: the last byte", {"--offset", "768", "size768"}, {384});
+        row("an empty file", {"--offset", "end", "size0"}, {0});
+        row("0", {"--offset", "0", "size10000"}, {0});
+        row("names before the option", {"size10000", "--offset", "1000"}, {768});
+        row("the last one counts", {"--offset", "1", "--offset", "1000", "size10000"}, {768});
+        row("after --", {"--offset", "1000", "--", "size10000", "--help"}, {768, 0});
+        row("a missing file between", {"--offset", "1000", "missing.bin", "size10000"}, {0, 768});
+        row("without the option", {"size10000"}, {0});
+    }
+
+    // --offset opens each named file at the block that holds the position;
+    // a file shorter than that at its last byte.
+    void offsetOpensThere()
+    {
+        QFETCH(QByteArrayList, args);
+        QFETCH(QList<qint64>, blocks);
+        const Run run = runChild(PAGRA_PROBE, args, dir, offscreenEnvironment());
+        QVERIFY2(run.exited && run.status == 0, run.err.constData());
+        const ProbeReport r = parseProbe(run.out);
+        QList<qint64> shown;
+        for (const Opened &w : r.windows)
+            shown.append(w.blockOffset);
+        QCOMPARE(shown, blocks);
+    }
+
+    void offsetRefused_data()
+    {
+        QTest::addColumn<QByteArrayList>("args");
+        QTest::addColumn<QByteArray>("why"); // the first line
+        QTest::newRow("no position") << QByteArrayList{"size10000", "--offset"}
+                                     << QByteArray("pagra: option '--offset' needs a position");
+        QTest::newRow("a move back") << QByteArrayList{"--offset", "-5", "size10000"}
+                                     << QByteArray("pagra: '-5' is a move back; --offset takes a position from the "
+                                                   "start of the file");
+        QTest::newRow("no number") << QByteArrayList{"--offset=12a", "size10000"}
+                                   << QByteArray("pagra: '12a' is not a position for --offset");
+    }
+
+    // A position --offset cannot take ends the program as an unknown option
+    // does: two lines, the second saying what a position is, and status 2,
+    // before any window exists.
+    void offsetRefused()
+    {
+        QFETCH(QByteArrayList, args);
+        QFETCH(QByteArray, why);
+        for (const QByteArray &program : {QByteArray(PAGRA_EXE), QByteArray(PAGRA_PROBE)}) {
+            const Run run = runChild(program, args, dir, offscreenEnvironment());
+            QVERIFY2(run.exited, program.constData());
+            QCOMPARE(run.status, UsageErrorStatus);
+            QCOMPARE(run.out, QByteArray());
+            const QByteArrayList lines = run.err.split('\n');
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines.at(0), why);
+            QVERIFY2(lines.at(1).startsWith("pagra: a position is") && lines.at(1).contains("50%"),
+                     lines.at(1).constData());
+        }
     }
 
     // With many names the window is on screen before the first opens, and a

@@ -1,6 +1,7 @@
 // The hex page as drawn: the pixels read back from the image, compared with
-// each text drawn by itself, opaque on silver, at its cell; the font; the
-// text of each byte; and the sizes of the viewer and the main window.
+// each text drawn by itself, opaque on silver, at its cell; the cursor and a
+// selection drawn over them; the font; the text of each byte; and the sizes
+// of the viewer and the main window.
 
 #include "TestSupport.h"
 #include "ViewerWindow.h"
@@ -91,6 +92,30 @@ QImage referencePage(const QImage &like, const QColor &ink, const QByteArray &by
         drawOpaque(p, charX(n % 16), lineY(n / 16), charText(b));
     }
     return image;
+}
+
+// Draws the cells of the bytes [first, last) of a page again in the colours
+// given, as the page marks a selection (band: each line's cells run on into
+// one band) and the cursor.
+void drawMarked(
+    QImage &image, const QByteArray &bytes, int first, int last, const QColor &back, const QColor &text, bool band)
+{
+    QPainter p(&image);
+    p.setFont(pageFont());
+    p.setPen(text);
+    const QFontMetrics fm(pageFont());
+    for (int n = first; n < last && n < bytes.size(); ++n) {
+        const auto b = static_cast<unsigned char>(bytes[n]);
+        const int i = n % 16;
+        const int y = lineY(n / 16);
+        const bool more = band && i < 15 && n + 1 < last;
+        const int hexWidth = more ? hexX(i + 1) - hexX(i) : cell(0, 0, hexText(b)).width();
+        const int charWidth = more ? charX(i + 1) - charX(i) : cell(0, 0, charText(b)).width();
+        p.fillRect(QRect(hexX(i), y, hexWidth, fm.height()), back);
+        p.drawText(QPoint(hexX(i), y + fm.ascent()), QString::fromLatin1(hexText(b)));
+        p.fillRect(QRect(charX(i), y, charWidth, fm.height()), back);
+        p.drawText(QPoint(charX(i), y + fm.ascent()), QString::fromLatin1(charText(b)));
+    }
 }
 
 QImage grabPage(const ViewerWindow *w)
@@ -266,6 +291,54 @@ private slots:
         QCOMPARE(page, expected);
     }
 
+    void cursorAndSelection_data()
+    {
+        QTest::addColumn<qint64>("anchor");
+        QTest::addColumn<qint64>("cursor");
+        QTest::addColumn<int>("first"); // the page's bytes [first, last) in the selection's band
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("cursorByte"); // -1: not on the page
+        // The page shows block 1 of 1000 bytes, offsets 384 to 767.
+        QTest::newRow("cursor alone") << 404LL << 404LL << 0 << 0 << 20;
+        QTest::newRow("forward") << 404LL << 434LL << 20 << 51 << 50;
+        QTest::newRow("backward") << 434LL << 404LL << 20 << 51 << 20;
+        QTest::newRow("over line ends") << 395LL << 440LL << 11 << 57 << 56;
+        QTest::newRow("from the page before") << 100LL << 400LL << 0 << 17 << 16;
+        QTest::newRow("on to the page after") << 700LL << 790LL << 316 << 384 << -1;
+        QTest::newRow("on another page") << 10LL << 10LL << 0 << 0 << -1;
+    }
+
+    // The cursor's byte is drawn in reverse, silver on the ink, in both
+    // columns; a selection in the highlight's colours as one band per line;
+    // everything else as the page is drawn without them.
+    void cursorAndSelection()
+    {
+        QFETCH(qint64, anchor);
+        QFETCH(qint64, cursor);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, cursorByte);
+        ViewerWindow *w = form->openFile(patternFile(1000));
+        QVERIFY(w->pageDown());
+        w->hexPage()->setFileSize(1000);
+        w->hexPage()->setSelection({ anchor, cursor });
+        QByteArray bytes(384, '\0');
+        for (int n = 0; n < 384; ++n)
+            bytes[n] = testsupport::patternByte(384 + n);
+
+        const QImage page = grabPage(w);
+        QImage expected = referencePage(page, inkOf(w), bytes);
+        drawMarked(expected, bytes, first, last, HexPageView::highlight(), HexPageView::highlightedText(), true);
+        if (cursorByte >= 0)
+            drawMarked(expected, bytes, cursorByte, cursorByte + 1, inkOf(w), QColor(Silver), false);
+        QCOMPARE(page, expected);
+        if (last > first) {
+            // Between the first byte's hex text and the next: the band alone.
+            const QRect gap = devicePixels(page, QRect(hexX(first % 16) + 17, lineY(first / 16) + 7, 1, 1));
+            QCOMPARE(page.pixelColor(gap.center()), HexPageView::highlight());
+        }
+    }
+
     void scaledScreens_data()
     {
         QTest::addColumn<QByteArray>("scale");
@@ -287,7 +360,8 @@ private slots:
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(), { QStringLiteral("pages"), QStringLiteral("bytes") });
+        run.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("pages"), QStringLiteral("bytes"), QStringLiteral("cursorAndSelection") });
         QVERIFY(run.waitForFinished(120000));
         const QByteArray output = run.readAll();
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());

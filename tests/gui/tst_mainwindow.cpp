@@ -101,25 +101,25 @@ private slots:
         testsupport::keyClick(form, Qt::Key_PageDown); // already at the last block
         checkStatus(QString::fromUtf8(b), "384", "500");
 
-        // Click the second tab, a.bin: of the two windows of that name the
-        // one focused most recently comes to the front.
+        // Click the second tab, a.bin: its own window comes to the front.
         clickTab(1);
         QCOMPARE(form->activeViewer(), third);
         checkLists({"MDI Child", "a.bin", "b.bin", "a.bin"}, 1);
         checkStatus(QString::fromUtf8(a), "0", "1000");
 
-        // The other a.bin entry brings the same window and selects the first
-        // entry of that name.
+        // The other a.bin entry brings the other window of that name: the
+        // entries stand for windows, not names.
         chooseInList(3);
-        QCOMPARE(form->activeViewer(), third);
-        checkLists({"MDI Child", "a.bin", "b.bin", "a.bin"}, 1);
+        QCOMPARE(form->activeViewer(), first);
+        checkLists({"MDI Child", "a.bin", "b.bin", "a.bin"}, 3);
+        checkStatus(QString::fromUtf8(a), "0", "1000");
 
         // The missing file's tab.
         clickTab(0);
         QCOMPARE(form->activeViewer(), missing);
         checkLists({"MDI Child", "a.bin", "b.bin", "a.bin"}, 0);
         checkStatus(QString(), "0", "0");
-        QCOMPARE(windowNames(form), QByteArrayList({"MDI Child", "a.bin", "b.bin", "a.bin"}));
+        QCOMPARE(windowNames(form), QByteArrayList({"MDI Child", "a.bin", "a.bin", "b.bin"}));
 
         // Close the second a.bin window: one a.bin entry goes; the window
         // focused before it becomes active and selects its own entry.

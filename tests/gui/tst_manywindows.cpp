@@ -17,12 +17,16 @@
 
 #include <sys/resource.h>
 
+#include <string>
+#include <vector>
+
 using testsupport::Files;
 
 namespace {
 // The descriptor limit the test runs under: low, so that going past it takes
-// a few hundred windows rather than thousands (the file list's upkeep grows
-// faster than the window count, and the sanitizers slow it further).
+// a few hundred windows rather than thousands (each window opened costs the
+// toolkit's window area more the more windows it holds, and the sanitizers
+// slow it further).
 constexpr int Limit = 256;
 // What opening files leaves to the toolkit, as the block reader keeps it.
 constexpr int Reserved = 64;
@@ -52,23 +56,38 @@ private slots:
         const int count = qEnvironmentVariableIntValue("PAGRA_MANY_WINDOWS") > 0
             ? qEnvironmentVariableIntValue("PAGRA_MANY_WINDOWS")
             : Limit + Limit / 2;
-        MainWindow *form = testsupport::newMainWindow();
         const QByteArray name = files.pattern("shared", 1000);
-        const int descriptors = testsupport::openDescriptors();
+        // Opened as names from the command line are, one at a time from the
+        // event loop.
+        auto *form = new MainWindow(testsupport::desktop());
+        form->startWith(std::vector<std::string>(static_cast<size_t>(count), name.toStdString()));
 
         // A timer that must keep firing while the windows open.
         int ticks = 0;
+        int ticksWhileOpening = 0;
         QTimer ticker;
         ticker.setInterval(0);
-        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        connect(&ticker, &QTimer::timeout, [&ticks, &ticksWhileOpening, form] {
+            ++ticks;
+            if (form->viewerCount() > 0 && form->pendingFileCount() > 0)
+                ++ticksWhileOpening;
+        });
         ticker.start();
 
         QElapsedTimer clock;
         clock.start();
+        form->show();
+        const int descriptors = testsupport::openDescriptors(); // none of the files open yet
+        QCOMPARE(form->pendingFileCount(), count);
+        QTRY_COMPARE_WITH_TIMEOUT(form->pendingFileCount(), 0, 600000);
+        const qint64 openMs = clock.elapsed();
         int opened = 0;
         int notOpen = 0;
-        for (int i = 0; i < count; ++i) {
-            ViewerWindow *w = testsupport::openSettled(form, name);
+        const QList<QMdiSubWindow *> windows = form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        for (QMdiSubWindow *window : windows) {
+            auto *w = qobject_cast<ViewerWindow *>(window);
+            QVERIFY(w);
+            testsupport::settle(w);
             QCOMPARE(w->caption(), name);
             QVERIFY(w->reader());
             if (!w->reader()->isOpen()) {
@@ -87,7 +106,6 @@ private slots:
                 QCOMPARE(w->hexPage()->lineCount(), 24);
             }
         }
-        const qint64 openMs = clock.elapsed();
         qInfo("opened %d windows in %lld ms: %d with the file open, %d past the descriptor limit", count,
               openMs, opened, notOpen);
         QCOMPARE(form->viewerCount(), count);
@@ -96,7 +114,7 @@ private slots:
         QVERIFY(opened > Limit - 2 * Reserved);
         if (count > Limit)
             QVERIFY(notOpen >= count - Limit);
-        QVERIFY(ticks > 0);
+        QVERIFY(ticksWhileOpening > 0);
         // Descriptors are left for the toolkit and for anything else: one is
         // needed here to list them.
         const int inUse = testsupport::openDescriptors();
