@@ -75,6 +75,21 @@ protected:
         answerSearch(text, finish, &shown);
         testsupport::press(form, Qt::Key_F, Qt::ControlModifier);
         QVERIFY2(shown, "the search dialog did not come up empty, focused and named Search");
+        waitForSearches();
+    }
+
+    // Waits until no window searches: the search runs on its reader's
+    // thread, and its message comes when it ends.
+    void waitForSearches()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [this] {
+                for (int i = 0; i < form->viewerCount(); ++i)
+                    if (form->viewer(i)->isSearching() || form->viewer(i)->isReading())
+                        return false;
+                return true;
+            }(),
+            testsupport::SettleMs);
     }
 
     // Where the window stands: block, position panel and the page shown.
