@@ -289,6 +289,9 @@ private slots:
     {
         ViewerWindow *w = testsupport::openAndActivate(form, files.pattern("pattern", 2000));
         testsupport::press(form, Qt::Key_PageDown);
+        // What Page Down queued runs, as it does between two key presses of
+        // a person, before Ctrl+G opens the dialog.
+        QCoreApplication::processEvents();
         QStringList tabbed; // the focus, then after each Tab
         bool checked = false;
         testsupport::onNextModal([&](QWidget *modal) {
