@@ -49,12 +49,14 @@ void ViewerWindow::fileOpened(const FileOpened &result)
     if (why.empty())
         why = "Cannot open: " + m_file.fileName();
     showOpenFailure(platform::DisplayName(QByteArray::fromStdString(why)));
+    emit blockMoved(); // to block 0, with nothing in it
     emit openFailed();
 }
 
 void ViewerWindow::requestBlock(int64_t n, bool measureFirst)
 {
     m_wanted = n;
+    m_quietIfSame = measureFirst;
     m_fileReader->requestBlock(n, measureFirst, ++m_request);
     if (!m_readPending) {
         m_readPending = true;
@@ -91,9 +93,9 @@ void ViewerWindow::blockArrived(const BlockRead &block, unsigned request)
         m_readFailure = failure;
         emit notice(failure);
     }
-    // A block read again as it was (Page Down at the end of a file that did
-    // not grow) changes nothing.
-    const bool same = block.index == m_file.blockIndex() && block.fileSize == m_file.fileSize()
+    // A block read again as it was, where the end was probed for growth (Page
+    // Down at the end of a file that did not grow), changes nothing.
+    const bool same = m_quietIfSame && block.index == m_file.blockIndex() && block.fileSize == m_file.fileSize()
         && block.bytes == QByteArray::fromRawData(reinterpret_cast<const char *>(m_file.data()), m_file.bytesRead());
     if (!same || wasSlow)
         showArrived(block);

@@ -57,8 +57,9 @@ public:
 
     // What the window knows of its file, or null for a window without one.
     const FileState *reader() const { return m_fileReader ? &m_file : nullptr; }
-    // True while a block asked for has not arrived yet.
-    bool isReading() const { return m_readPending; }
+    // True while a block asked for, or the size Reload asked for, has not
+    // arrived yet.
+    bool isReading() const { return m_readPending || m_reloading; }
     // Where the current block starts (0 without a reader).
     [[nodiscard]] int64_t blockOffset() const;
 
@@ -194,6 +195,7 @@ private:
     bool m_readPending = false;
     unsigned m_request = 0;   // the newest block request
     int64_t m_wanted = 0;     // the block last asked for, or shown
+    bool m_quietIfSame = false; // the block asked for probes the end: shown only if it changed
     bool m_reloading = false; // a measure asked by Reload is due
     bool m_scrollToEnd = false; // a text page turned up shows its end
     QTimer *m_followTimer = nullptr; // runs while the window follows the end

@@ -62,18 +62,18 @@ private slots:
         QWidget *focused = QApplication::focusWidget();
         const QString block0 = v->textPage()->text();
 
-        QTest::keyClick(focused, Qt::Key_PageDown);
+        testsupport::keyClick(focused, Qt::Key_PageDown);
         QCOMPARE(v->reader()->blockIndex(), 1);
         checkStatus(QString::fromUtf8(text), "384", QString::number(v->reader()->fileSize()));
         QVERIFY(v->textPage()->text() != block0);
         QCOMPARE(v->textPage()->verticalScrollBar()->value(), 0);
-        QTest::keyClick(focused, Qt::Key_PageDown);
+        testsupport::keyClick(focused, Qt::Key_PageDown);
         QCOMPARE(v->reader()->blockIndex(), 2);
-        QTest::keyClick(focused, Qt::Key_PageUp);
+        testsupport::keyClick(focused, Qt::Key_PageUp);
         QCOMPARE(v->reader()->blockIndex(), 1);
         checkStatus(QString::fromUtf8(text), "384", QString::number(v->reader()->fileSize()));
-        QTest::keyClick(focused, Qt::Key_PageUp);
-        QTest::keyClick(focused, Qt::Key_PageUp); // refused at block 0
+        testsupport::keyClick(focused, Qt::Key_PageUp);
+        testsupport::keyClick(focused, Qt::Key_PageUp); // refused at block 0
         QCOMPARE(v->reader()->blockIndex(), 0);
         QCOMPARE(v->textPage()->text(), block0);
         QCOMPARE(QApplication::focusWidget(), focused);
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(form->controls().copy->isEnabled());
         QVERIFY(form->controls().copyButton->isEnabled());
         QApplication::clipboard()->clear();
-        QTest::keyClick(v->textPage(), Qt::Key_C, Qt::ControlModifier);
+        testsupport::keyClick(v->textPage(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line 0"));
         cursor.clearSelection();
         v->textPage()->setTextCursor(cursor);
@@ -110,7 +110,7 @@ private slots:
         cursor.setPosition(6, QTextCursor::KeepAnchor);
         v->textPage()->setTextCursor(cursor);
         QVERIFY(form->controls().copy->isEnabled());
-        QTest::keyClick(v->textPage(), Qt::Key_PageDown);
+        testsupport::keyClick(v->textPage(), Qt::Key_PageDown);
         QCOMPARE(v->reader()->blockIndex(), 1);
         QVERIFY(!v->textPage()->textCursor().hasSelection());
         QVERIFY(!form->controls().copy->isEnabled());
@@ -157,13 +157,18 @@ private slots:
         openWithDialog(c);
         ViewerWindow *v = form->activeViewer();
         QTest::mouseClick(form->controls().pageDownButton, Qt::LeftButton);
+        testsupport::settle(form);
         QTest::mouseClick(form->controls().pageDownButton, Qt::LeftButton);
+        testsupport::settle(form);
         QCOMPARE(form->panelText(2), QStringLiteral("768"));
         QTest::mouseClick(form->controls().pageUpButton, Qt::LeftButton);
+        testsupport::settle(form);
         QCOMPARE(form->panelText(2), QStringLiteral("384"));
         QTest::mouseClick(form->controls().toggleViewButton, Qt::LeftButton);
+        testsupport::settle(form);
         QVERIFY(v->isTextMode());
         QTest::mouseClick(form->controls().toggleViewButton, Qt::LeftButton);
+        testsupport::settle(form);
         QVERIFY(!v->isTextMode());
         QCOMPARE(v->reader()->blockIndex(), 1);
     }

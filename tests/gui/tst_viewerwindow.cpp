@@ -216,11 +216,13 @@ private slots:
         ViewerWindow *w = testsupport::openSettled(form, patternFile(size));
         for (qint64 n = 1; n <= 5; ++n) {
             QVERIFY(w->pageDown());
+            QVERIFY(testsupport::settle(w));
             QCOMPARE(testsupport::shownBytes(w), patternBytes(n * 384, static_cast<int>(qMin<qint64>(384, size - n * 384))));
         }
         QVERIFY(!w->pageDown());
         for (qint64 n = 4; n >= 0; --n) {
             QVERIFY(w->pageUp());
+            QVERIFY(testsupport::settle(w));
             QCOMPARE(testsupport::shownBytes(w), patternBytes(n * 384, 384));
         }
         QVERIFY(!w->pageUp());
@@ -278,7 +280,7 @@ private slots:
         auto w = std::make_unique<ViewerWindow>(testsupport::desktop(), name);
         QSignalSpy moved(w.get(), &ViewerWindow::blockMoved);
         w->open();
-        QCOMPARE(moved.count(), 1); // to block 0, with nothing in it
+        QTRY_COMPARE(moved.count(), 1); // to block 0, with nothing in it
         QCOMPARE(w->caption(), name);
         QVERIFY(w->reader());
         QVERIFY(!w->reader()->isOpen());
@@ -316,7 +318,7 @@ private slots:
             delete w.data();
         QTRY_VERIFY(w.isNull());
         QTRY_COMPARE(form->viewerCount(), 0);
-        QCOMPARE(testsupport::openDescriptors(), before);
+        QTRY_COMPARE(testsupport::openDescriptors(), before);
     }
 
     // Opening and closing many windows, on several files and on one file
@@ -340,7 +342,8 @@ private slots:
             QTRY_COMPARE(form->viewerCount(), 0);
             for (const auto &w : windows)
                 QTRY_VERIFY(w.isNull());
-            QCOMPARE(testsupport::openDescriptors(), before);
+            // The readers close their files on their own threads.
+            QTRY_COMPARE(testsupport::openDescriptors(), before);
         }
     }
 

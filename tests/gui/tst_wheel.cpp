@@ -24,13 +24,19 @@ Q_DECLARE_METATYPE(Deltas)
 namespace {
 
 // One wheel event of that angle delta (positive: turned away from the
-// user), in the middle of target.
+// user), in the middle of target; returns once the block it asked for in
+// target's viewer window has arrived.
 void turn(QWidget *target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
+    QWidget *viewer = target;
+    while (viewer && !qobject_cast<ViewerWindow *>(viewer))
+        viewer = viewer->parentWidget();
     QApplication::sendEvent(target, &event);
+    if (viewer)
+        testsupport::settle(static_cast<ViewerWindow *>(viewer));
 }
 
 } // namespace
@@ -76,6 +82,7 @@ private slots:
         QFETCH(int, block);
         ViewerWindow *w = testsupport::openAndActivate(form, files.pattern("thousand", 1000));
         QVERIFY(w->goToBlock(startBlock));
+        QVERIFY(testsupport::settle(w));
         const int beeps = testsupport::desktop().beeps();
         for (int d : deltas)
             turn(w->hexPage(), d);

@@ -120,9 +120,9 @@ QByteArray shownBytes(const ViewerWindow *w)
 bool settle(ViewerWindow *w)
 {
     const QPointer<ViewerWindow> window(w);
-    if (QTest::qWaitFor([&] { return !window || !window->isReading(); }, SettleMs))
+    if (QTest::qWaitFor([&] { return !window || (!window->isReading() && !window->isSearching()); }, SettleMs))
         return true;
-    qWarning("a block asked for did not arrive");
+    qWarning("a block or a search result asked for did not arrive");
     return false;
 }
 
@@ -131,13 +131,13 @@ bool settle(MainWindow *form)
     const QPointer<MainWindow> main(form);
     const auto reading = [&] {
         for (int i = 0; main && i < main->viewerCount(); ++i)
-            if (main->viewer(i)->isReading())
+            if (main->viewer(i)->isReading() || main->viewer(i)->isSearching())
                 return true;
         return false;
     };
     if (QTest::qWaitFor([&] { return !reading(); }, SettleMs))
         return true;
-    qWarning("a block asked for did not arrive");
+    qWarning("a block or a search result asked for did not arrive");
     return false;
 }
 

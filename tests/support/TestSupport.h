@@ -52,8 +52,8 @@ private:
 // The bytes the hex page of a viewer window shows, line after line.
 QByteArray shownBytes(const ViewerWindow *w);
 
-// Waits until the blocks asked for have arrived: in one window, or in every
-// window of the main window. False (with a warning) when one does not come
+// Waits until the blocks asked for have arrived and no search runs: in one
+// window, or in every window of the main window. False (with a warning) when one does not come
 // within SettleMs; the caller's checks then say what went wrong.
 constexpr int SettleMs = 30000;
 bool settle(ViewerWindow *w);
