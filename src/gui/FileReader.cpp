@@ -4,11 +4,14 @@
 #include "FileScan.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -29,19 +32,30 @@ const int registered = [] {
 } // namespace
 
 // What the window's side and the thread share. The window writes a request
-// and queues a call; the thread takes the newest request when it gets to it.
+// and wakes the thread; the thread takes the newest requests when it gets to
+// them.
 struct FileReader::Shared {
     std::mutex mutex;
+    std::condition_variable wake;
     bool blockWanted = false;
     int64_t block = 0;
     bool measureFirst = false;
     unsigned request = 0;
+    bool measureWanted = false;
+    struct Search {
+        SearchPattern pattern;
+        int64_t from = 0;
+        unsigned id = 0;
+    };
+    std::optional<Search> searchWanted;
     // The search the window waits for (0: none); any other stops at its next step.
     std::atomic<unsigned> search {0};
     std::atomic<bool> closing {false};
 };
 
-// Lives on the reader's thread, and owns everything that touches the file.
+// Runs the reader's thread, and owns everything that touches the file. A
+// plain thread without an event loop: it needs no descriptor of its own, so
+// that a window opens even when the process is short of them.
 class FileReader::Worker : public QObject {
     Q_OBJECT
 public:
@@ -67,27 +81,48 @@ public:
             emit blockRead(current(), 0);
     }
 
-    void serveBlock()
+    // Serves the requests as they come, until the handle goes.
+    void run()
     {
+        open();
         for (;;) {
-            int64_t n;
-            bool measure;
-            unsigned request;
+            bool block = false, measure = false;
+            int64_t n = 0;
+            bool measureFirst = false;
+            unsigned request = 0;
+            std::optional<Shared::Search> search;
             {
-                std::lock_guard<std::mutex> lock(m_shared->mutex);
-                if (!m_shared->blockWanted || m_shared->closing)
+                std::unique_lock<std::mutex> lock(m_shared->mutex);
+                m_shared->wake.wait(lock, [this] {
+                    return m_shared->closing || m_shared->blockWanted || m_shared->measureWanted
+                        || m_shared->searchWanted;
+                });
+                if (m_shared->closing)
                     return;
-                m_shared->blockWanted = false;
+                std::swap(block, m_shared->blockWanted);
+                std::swap(measure, m_shared->measureWanted);
                 n = m_shared->block;
-                measure = m_shared->measureFirst;
+                measureFirst = m_shared->measureFirst;
                 request = m_shared->request;
+                search.swap(m_shared->searchWanted);
             }
-            if (!m_reader || !m_reader->isOpen())
-                return;
             if (measure)
-                m_reader->refreshSize();
-            emit blockRead(read(std::clamp<int64_t>(n, 0, m_reader->lastBlock())), request);
+                this->measure();
+            if (block)
+                serveBlock(n, measureFirst, request);
+            if (search)
+                this->search(search->pattern, search->from, search->id);
         }
+    }
+
+private:
+    void serveBlock(int64_t n, bool measureFirst, unsigned request)
+    {
+        if (!m_reader || !m_reader->isOpen() || m_shared->closing)
+            return;
+        if (measureFirst)
+            m_reader->refreshSize();
+        emit blockRead(read(std::clamp<int64_t>(n, 0, m_reader->lastBlock())), request);
     }
 
     void measure()
@@ -195,37 +230,46 @@ FileReader::FileReader(const QByteArray &fileName, int32_t blockSize, QObject *p
     , m_shared(std::make_shared<Shared>())
 {
     Q_UNUSED(registered);
-    auto *thread = new QThread;
-    thread->setObjectName(QStringLiteral("FileReader"));
     m_worker = new Worker(m_shared, fileName, blockSize);
-    m_worker->moveToThread(thread);
-    connect(thread, &QThread::started, m_worker, &Worker::open);
-    connect(thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(m_worker, &Worker::opened, this, &FileReader::opened, Qt::QueuedConnection);
     connect(m_worker, &Worker::blockRead, this, &FileReader::blockRead, Qt::QueuedConnection);
     connect(m_worker, &Worker::measured, this, &FileReader::measured, Qt::QueuedConnection);
     connect(m_worker, &Worker::searchProgress, this, &FileReader::searchProgress, Qt::QueuedConnection);
     connect(m_worker, &Worker::searchFinished, this, &FileReader::searchFinished, Qt::QueuedConnection);
+    // It takes no events: its thread has no loop, and it sends only.
+    m_worker->moveToThread(nullptr);
 }
 
-void FileReader::start() { m_worker->thread()->start(); }
+void FileReader::start()
+{
+    Worker *worker = m_worker;
+    try {
+        std::thread([worker] {
+            worker->run();
+            delete worker;
+        }).detach();
+        m_started = true;
+    } catch (const std::system_error &e) {
+        // No thread to be had: the file is not opened.
+        FileOpened failed;
+        failed.error = e.code().value();
+        QMetaObject::invokeMethod(this, [this, failed] { emit opened(failed); }, Qt::QueuedConnection);
+    }
+}
 
 FileReader::~FileReader()
 {
     // What the thread sends from now on reaches nobody: the connections go
     // with this object. A read stuck in the system ends the thread when it
     // returns.
-    m_shared->closing = true;
-    m_shared->search = 0;
-    QThread *thread = m_worker->thread();
-    if (thread->isRunning()) {
-        thread->quit();
-        return;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->closing = true;
+        m_shared->search = 0;
     }
-    // Never started: nothing would end the thread that deletes them.
-    delete m_worker;
-    delete thread;
+    m_shared->wake.notify_one();
+    if (!m_started)
+        delete m_worker;
 }
 
 void FileReader::requestBlock(int64_t n, bool measureFirst, unsigned request)
@@ -237,17 +281,26 @@ void FileReader::requestBlock(int64_t n, bool measureFirst, unsigned request)
         m_shared->measureFirst = measureFirst;
         m_shared->request = request;
     }
-    QMetaObject::invokeMethod(m_worker, &Worker::serveBlock, Qt::QueuedConnection);
+    m_shared->wake.notify_one();
 }
 
-void FileReader::requestMeasure() { QMetaObject::invokeMethod(m_worker, &Worker::measure, Qt::QueuedConnection); }
+void FileReader::requestMeasure()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->measureWanted = true;
+    }
+    m_shared->wake.notify_one();
+}
 
 void FileReader::startSearch(const SearchPattern &pattern, int64_t from, unsigned id)
 {
-    m_shared->search = id;
-    Worker *worker = m_worker;
-    QMetaObject::invokeMethod(
-        m_worker, [worker, pattern, from, id] { worker->search(pattern, from, id); }, Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->search = id;
+        m_shared->searchWanted = Shared::Search { pattern, from, id };
+    }
+    m_shared->wake.notify_one();
 }
 
 void FileReader::stopSearch() { m_shared->search = 0; }

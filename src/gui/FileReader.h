@@ -85,7 +85,8 @@ private:
     struct Shared;
     class Worker;
     std::shared_ptr<Shared> m_shared;
-    Worker *m_worker = nullptr; // lives on the thread, deleted when it ends
+    Worker *m_worker = nullptr; // runs the thread, and is deleted as it ends
+    bool m_started = false;
 };
 
 Q_DECLARE_METATYPE(BlockRead)

@@ -37,6 +37,8 @@ public:
     int64_t blockOffset() const { return m_block.index * m_blockSize; }
     int32_t bytesRead() const { return static_cast<int32_t>(m_block.bytes.size()); }
     const unsigned char *data() const { return reinterpret_cast<const unsigned char *>(m_block.bytes.constData()); }
+    // The room held for the block's bytes: one block, whatever the file.
+    qsizetype blockCapacity() const { return m_block.bytes.capacity(); }
     // Why the block shown was read short (an errno value), and where.
     int readError() const { return m_block.error; }
     int64_t readErrorOffset() const { return m_block.errorOffset; }

@@ -173,7 +173,9 @@ void MainWindow::toggleView()
 void MainWindow::find()
 {
     ViewerWindow *v = activeViewer();
-    if (!v) {
+    // One search at a time in a window: a text typed now could not be
+    // searched for.
+    if (!v || v->isSearching()) {
         m_desktop.beep();
         return;
     }

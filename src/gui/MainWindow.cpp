@@ -133,6 +133,8 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name, const std::optional<T
     auto *v = platform::FileExists(name) ? new ViewerWindow(m_desktop, name) : new ViewerWindow(m_desktop);
     connectViewer(v);
     m_mdiArea->addSubWindow(v);
+    if (start)
+        v->setStartPosition(*start);
     v->open();
     if (!v->reader()) {
         // No file by that name, or not one a viewer opens: say why at once.
@@ -142,8 +144,6 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name, const std::optional<T
         if (why.empty())
             why = "Cannot open: " + name.toStdString();
         v->showOpenFailure(platform::DisplayName(QByteArray::fromStdString(why)));
-    } else if (start) {
-        v->goToPosition(startPosition(*start, v->reader()->fileSize()));
     }
     // Shown with its page in place, so that activation already finds it;
     // whole, and in front of the others.
@@ -162,6 +162,8 @@ void MainWindow::connectViewer(ViewerWindow *v)
     connect(v, &ViewerWindow::blockMoved, this, &MainWindow::showPositionStatus);
     connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::updateCommands);
     connect(v, &ViewerWindow::fileSizeChanged, this, &MainWindow::showFileStatus);
+    // The commands on a file come on once its reader has opened it.
+    connect(v, &ViewerWindow::fileSizeChanged, this, &MainWindow::updateCommands);
     connect(v, &ViewerWindow::followingEndChanged, this, &MainWindow::updateCommands);
     // What a window has to say is for the hint panel while it is the active one.
     connect(v, &ViewerWindow::notice, this, [this, v](const QString &text) {

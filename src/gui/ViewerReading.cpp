@@ -10,6 +10,7 @@
 #include "TextPageView.h"
 
 #include <QScrollBar>
+#include <algorithm>
 #include <QTimer>
 
 namespace {
@@ -38,6 +39,9 @@ void ViewerWindow::fileOpened(const FileOpened &result)
     m_file.setOpened(result);
     if (result.open) {
         emit fileSizeChanged();
+        // Block 0 is on its way; a block asked for now replaces it.
+        if (m_startPosition)
+            requestBlock(startPosition(*m_startPosition, result.fileSize) / m_file.blockSize());
         return;
     }
     m_readPending = false;
@@ -55,7 +59,9 @@ void ViewerWindow::fileOpened(const FileOpened &result)
 
 void ViewerWindow::requestBlock(int64_t n, bool measureFirst)
 {
-    m_wanted = n;
+    // A probe past the known end stays where it is until the reader says
+    // the file has grown.
+    m_wanted = measureFirst ? std::min(n, m_file.lastBlock()) : n;
     m_quietIfSame = measureFirst;
     m_fileReader->requestBlock(n, measureFirst, ++m_request);
     if (!m_readPending) {
@@ -81,6 +87,7 @@ void ViewerWindow::blockArrived(const BlockRead &block, unsigned request)
     if (request != m_request)
         return;
     m_readPending = false;
+    m_wanted = block.index; // a block past the end comes as the last one
     m_slowRead->stop();
     const bool wasSlow = !m_readingNote.isEmpty();
     m_readingNote.clear();

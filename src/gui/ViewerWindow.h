@@ -10,6 +10,7 @@
 #include "FileState.h"
 #include "SearchPattern.h"
 #include "TextEncoding.h"
+#include "TypedPosition.h"
 
 #include <QByteArray>
 #include <QMdiSubWindow>
@@ -42,6 +43,9 @@ public:
     // Starts the reader. Done apart from construction so that the holder
     // sees what happens through the signals it has connected.
     void open();
+    // Where the window opens, once the file's size is known: the block that
+    // holds that position (by default the first). Set before open().
+    void setStartPosition(const TypedPosition &position) { m_startPosition = position; }
 
     // The caption as a byte string: the file name as given, or "MDI Child".
     const QByteArray &caption() const { return m_caption; }
@@ -195,6 +199,7 @@ private:
     bool m_readPending = false;
     unsigned m_request = 0;   // the newest block request
     int64_t m_wanted = 0;     // the block last asked for, or shown
+    std::optional<TypedPosition> m_startPosition;
     bool m_quietIfSame = false; // the block asked for probes the end: shown only if it changed
     bool m_reloading = false; // a measure asked by Reload is due
     bool m_scrollToEnd = false; // a text page turned up shows its end

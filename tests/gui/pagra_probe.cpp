@@ -93,10 +93,14 @@ void watchStartUp()
             }
             return;
         }
-        // Start-up is over once the main window shows and the names are used up.
+        // Start-up is over once the main window shows, the names are used up
+        // and each window shows its first page.
         MainWindow *main = mainWindow();
         if (!main || !main->isVisible() || main->pendingFileCount() > 0)
             return;
+        for (int i = 0; i < main->viewerCount(); ++i)
+            if (main->viewer(i)->isReading())
+                return;
         timer->stop();
         report(main);
         QCoreApplication::exit(0);

@@ -205,7 +205,7 @@ private slots:
     // reader that moves the caret or selects moves the cursor.
     void caretAndSelection()
     {
-        ViewerWindow *w = form->openFile(patternFile(1000));
+        ViewerWindow *w = testsupport::openSettled(form, patternFile(1000));
         HexPageView *page = w->hexPage();
         page->setFileSize(1000);
         QAccessibleTextInterface *text = iface(page)->textInterface();
@@ -253,6 +253,7 @@ private slots:
         // On another page neither is there.
         page->setSelection({ 1, 16 });
         QVERIFY(w->pageDown());
+        QVERIFY(testsupport::settle(w));
         QCOMPARE(text->cursorPosition(), 0);
         QCOMPARE(text->selectionCount(), 0);
     }
@@ -332,13 +333,14 @@ private slots:
             message = qobject_cast<QMessageBox *>(box)->text();
             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
         });
-        // The search lets events run once per progress report.
+        // The page follows the search once per progress report.
         QSignalSpy turns(w, &ViewerWindow::searchProgress);
         w->find("zzzz");
+        QVERIFY(testsupport::settle(w));
         QCOMPARE(message, QStringLiteral("Found at: %1").arg(384 * (blocks - 1) + 100));
         QTRY_VERIFY(!w->hexPage()->isReportDue());
         const int reports = countEvents(w->hexPage(), QAccessible::TextUpdated);
-        qInfo("search over %d blocks let events run %d times and sent %d page reports", blocks,
+        qInfo("search over %d blocks sent %d progress reports and %d page reports", blocks,
               int(turns.count()), reports);
         if (active) {
             QVERIFY(reports >= 1);
@@ -380,6 +382,7 @@ private slots:
             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
         });
         w->find(needle);
+        QVERIFY(testsupport::settle(w));
         QVERIFY(alerted);
         QCOMPARE(role, QAccessible::AlertMessage);
         QVERIFY2(heard.contains(message), qPrintable(heard));

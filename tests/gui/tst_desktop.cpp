@@ -197,6 +197,7 @@ private slots:
         }
         ViewerWindow *active = form->activeViewer();
         QVERIFY(active);
+        QVERIFY(testsupport::settle(form));
         QCOMPARE(QString::fromLocal8Bit(active->caption()), opened.last());
         QCOMPARE(form->fileList()->count(), opened.size());
         QCOMPARE(form->fileTabs()->count(), opened.size());
@@ -225,6 +226,7 @@ private slots:
         QVERIFY(dropped);
         ViewerWindow *active = form->activeViewer();
         QVERIFY(active && active->reader());
+        QVERIFY(testsupport::settle(active));
         QCOMPARE(active->caption(), path);
         QVERIFY(active->reader()->isOpen());
         QCOMPARE(active->reader()->fileSize(), qint64(5));
@@ -281,13 +283,14 @@ private slots:
             if (panelSeen.size() >= 3 && w->reader()->blockIndex() > 2000 && !escSent) {
                 escSent = true;
                 escEnabled = form->controls().stopSearch->isEnabled();
-                testsupport::keyClick(form, Qt::Key_Escape);
+                QTest::keyClick(form, Qt::Key_Escape);
             }
         });
         MessageCatcher catcher;
         testsupport::activate(form);
         watch.start();
         form->findAgain();
+        QVERIFY(testsupport::settle(w));
         watch.stop();
 
         QVERIFY2(escSent, "the search ended before Esc was sent");

@@ -6,9 +6,12 @@
 #include "MainWindow.h"
 #include "ViewerWindow.h"
 #include "BlockReader.h"
+#include "FaultyMount.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -31,7 +34,7 @@ class DialogFocusTest : public QObject {
         ViewerWindow *v = form->activeViewer();
         QVERIFY(v);
         const int64_t block = v->reader()->blockIndex();
-        QTest::keyClick(focus, Qt::Key_PageDown);
+        testsupport::keyClick(focus, Qt::Key_PageDown);
         QCOMPARE(v->reader()->blockIndex(), block + 1);
     }
 
@@ -83,47 +86,45 @@ private slots:
         });
         action->trigger();
         QVERIFY(answered);
+        QVERIFY(testsupport::settle(form)); // the search's message, answered too
         QVERIFY(!QApplication::activeModalWidget());
         checkKeysReachTheMainWindow();
     }
 
-    // Find starts a long search once its dialog has closed: the Esc typed
-    // during the search reaches the main window and stops it. The file is
-    // large enough that the search yields to events several times even on a
-    // fast machine.
+    // Find starts a search once its dialog has closed: the Esc typed during
+    // the search reaches the main window and stops it. The search is held in
+    // a read of the disk until then, however fast the machine.
     void escapeStopsTheSearchAfterFind()
     {
-        ViewerWindow *v = testsupport::openAndActivate(form, files.make("zeros", QByteArray(128 << 20, '\0')));
+        const QString folder = QFile::decodeName(files.path("served"));
+        QVERIFY(QDir().mkpath(folder));
+        files.make("served/zeros", QByteArray(4 << 20, '\0'));
+        const QByteArray hold = files.path("hold");
+        FaultyMount mount(folder, { "--hold", "zeros=" + QFile::decodeName(hold) });
+        if (!mount.isMounted())
+            QSKIP(qPrintable(mount.whyNot()));
+        ViewerWindow *v = testsupport::openAndActivate(form, mount.path("zeros"));
         testsupport::activate(form);
         QPointer<ViewerWindow> watched(v);
+        QVERIFY(QFile(QFile::decodeName(hold)).open(QIODevice::WriteOnly)); // reads wait from now on
         const testsupport::RealMessages realBoxes;
         MessageCatcher catcher;
         testsupport::onNextModal([](QWidget *dialog) {
             QTest::keyClicks(dialog->focusWidget(), QStringLiteral("needle"));
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
         });
-        bool typed = false;
-        QTimer poll;
-        poll.setInterval(0);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (!watched || !watched->isSearching())
-                return;
-            // The activation comes back as an event, between two blocks.
-            QWidget *focus = QApplication::focusWidget();
-            if (QApplication::activeWindow() != form || !focus || focus->window() != form)
-                return;
-            poll.stop();
-            typed = true;
-            QTest::keyClick(focus, Qt::Key_Escape);
-        });
-        poll.start();
         form->controls().find->trigger();
-        poll.stop();
-        QVERIFY2(typed, "the main window never had the keyboard while the search ran");
-        QVERIFY(watched);
+        QVERIFY(watched && watched->isSearching());
+        // The activation comes back as an event once the dialog has gone.
+        QTRY_VERIFY(QApplication::activeWindow() == form && QApplication::focusWidget()
+                    && QApplication::focusWidget()->window() == form);
+        QVERIFY(watched->isSearching());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!watched->isSearching());
+        QFile::remove(QFile::decodeName(hold));
+        QVERIFY(testsupport::settle(watched));
         QCOMPARE(catcher.messages(), QStringList());
-        QVERIFY(watched->reader()->blockIndex() < watched->reader()->lastBlock());
+        QCOMPARE(watched->reader()->blockIndex(), 0);
     }
 };
 

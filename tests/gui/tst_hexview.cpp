@@ -215,6 +215,7 @@ private slots:
         ViewerWindow *w = testsupport::openSettled(form, patternFile(size));
         for (qint64 n = 0; n < block; ++n)
             QVERIFY(w->pageDown());
+        QVERIFY(testsupport::settle(w));
         QCOMPARE(w->hexPage()->lineCount(), lines);
 
         const QImage page = grabPage(w);
@@ -318,8 +319,9 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(int, cursorByte);
-        ViewerWindow *w = form->openFile(patternFile(1000));
+        ViewerWindow *w = testsupport::openSettled(form, patternFile(1000));
         QVERIFY(w->pageDown());
+        QVERIFY(testsupport::settle(w));
         w->hexPage()->setFileSize(1000);
         w->hexPage()->setSelection({ anchor, cursor });
         QByteArray bytes(384, '\0');
@@ -379,6 +381,7 @@ private slots:
         w->resize(300, 200);
         QCOMPARE(w->size(), QSize(570, 420));
         QVERIFY(w->pageDown());
+        QVERIFY(testsupport::settle(w));
         QCOMPARE(w->size(), QSize(570, 420));
         // The image fills the window's client area.
         QVERIFY(w->hexPage()->isVisible());
@@ -433,19 +436,23 @@ private slots:
         form->resize(before);
         QCOMPARE(form->size(), before);
         QVERIFY(w->pageDown());
+        QVERIFY(testsupport::settle(w));
         QCOMPARE(form->size(), after);
 
         form->resize(before);
         QVERIFY(w->pageUp());
+        QVERIFY(testsupport::settle(w));
         QCOMPARE(form->size(), after);
 
         form->resize(before);
         QVERIFY(w->goToPosition(999));
+        QVERIFY(testsupport::settle(w));
         QCOMPARE(form->size(), after);
 
         // A refused move draws no page and leaves the main window alone.
         form->resize(before);
         QVERIFY(!w->pageDown());
+        QVERIFY(testsupport::settle(w));
         QCOMPARE(form->size(), before);
         QCOMPARE(w->size(), QSize(570, 420));
     }

@@ -76,6 +76,7 @@ private:
             form->show();
             if (!QTest::qWaitFor([form] { return form->pendingFileCount() == 0; }))
                 qWarning("names still to open");
+            testsupport::settle(form);
         };
         if (t.squeezeOpen) {
             DescriptorSqueeze squeeze;
@@ -101,6 +102,7 @@ private:
     // The page shown is the file's block at the window's offset.
     static void verifyPage(ViewerWindow *w, const Target &t)
     {
+        QVERIFY(testsupport::settle(w));
         const qint64 offset = w->blockOffset();
         QCOMPARE(offset % Block, qint64(0));
         QVERIFY(offset <= t.size);
@@ -136,6 +138,7 @@ private:
         QCOMPARE(w->blockOffset(), last * Block);
         const QByteArray before = testsupport::shownBytes(w);
         QVERIFY(!w->pageDown());
+        QVERIFY(testsupport::settle(w));
         QCOMPARE(testsupport::shownBytes(w), before);
 
         if (last > 8) {
@@ -158,6 +161,7 @@ private:
             if (p < 0 || p > t.size)
                 continue;
             w->goToPosition(p);
+            QVERIFY(testsupport::settle(w));
             QCOMPARE(w->blockOffset(), p / Block * Block);
             verifyPage(w, t);
         }
@@ -189,6 +193,7 @@ private:
     static void search(ViewerWindow *w, const Target &t)
     {
         w->goToPosition(t.searchFrom);
+        QVERIFY(testsupport::settle(w));
         const qint64 start = w->blockOffset();
         const qint64 last = t.size / Block;
         QByteArray bytes;
@@ -200,6 +205,7 @@ private:
 
         MessageCatcher catcher;
         w->find(t.needle);
+        QVERIFY(testsupport::settle(w));
         const QString expected = found < 0 ? QStringLiteral("Not found") : QStringLiteral("Found at: %1").arg(found);
         QCOMPARE(catcher.messages(), QStringList{expected});
         QCOMPARE(w->blockOffset(), found < 0 ? last * Block : found / Block * Block);
@@ -281,6 +287,7 @@ private slots:
                 t.afterOpen();
             if (t.sizeAfter >= 0) {
                 w->reload();
+                QVERIFY(testsupport::settle(w));
                 t.size = t.sizeAfter;
                 QCOMPARE(w->reader()->fileSize(), t.size);
                 QCOMPARE(form->panelText(3), QString::number(t.size));
@@ -298,7 +305,8 @@ private slots:
         }
 
         delete form;
-        QCOMPARE(testsupport::openDescriptors(), descriptors);
+        // The readers close their files on their own threads.
+        QTRY_COMPARE(testsupport::openDescriptors(), descriptors);
         if (t.refFd >= 0)
             ::close(t.refFd);
         if (t.verifyAfter)

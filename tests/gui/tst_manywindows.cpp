@@ -137,7 +137,7 @@ private slots:
         QTRY_VERIFY(form->findChildren<ViewerWindow *>().isEmpty());
         QCOMPARE(form->fileList()->count(), 0);
         QCOMPARE(form->fileTabs()->count(), 0);
-        QCOMPARE(testsupport::openDescriptors(), descriptors);
+        QTRY_COMPARE(testsupport::openDescriptors(), descriptors); // closed by the readers' threads
         delete form;
     }
 };

@@ -104,7 +104,7 @@ private slots:
             follow->trigger();
             QVERIFY(w->isFollowingEnd());
             QVERIFY(follow->isChecked());
-            QCOMPARE(w->blockOffset(), 2 * Block);
+            QTRY_COMPARE(w->blockOffset(), 2 * Block);
         } else {
             testsupport::press(form, Qt::Key_PageDown);
             testsupport::press(form, Qt::Key_PageDown);

@@ -1,16 +1,22 @@
 // A search that keeps running while the user pages, jumps, switches views,
-// searches again or closes windows.
+// searches again or closes windows. The file is served slowly, so that the
+// search is still running when the user acts, however fast the machine.
 
 #include "SearchTest.h"
+
+#include "FaultyMount.h"
 
 #include "GoToDialog.h"
 #include "HexPageView.h"
 #include "TextPageView.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 using testsupport::Finish;
 using testsupport::MessageCatcher;
@@ -58,9 +64,10 @@ private slots:
         QTest::newRow("Esc") << Interference::Escape;
     }
 
-    // A search through a large file while the user acts between its blocks:
-    // no crash, no message from a search that was interrupted, and every
-    // offset reported is a true first match.
+    // A search through a large file while the user acts: no crash, no
+    // message from a search that was interrupted, a second search in the
+    // same window refused with a beep, and every offset reported a true
+    // first match.
     void interference()
     {
         QFETCH(Interference, what);
@@ -70,7 +77,15 @@ private slots:
                 data[i] = char('a' + (i * 7 + i / 251) % 23);
             return placed(data, data.size() - 10, "NEEDLE!");
         }();
-        static const QByteArray path = files.make("large", content);
+        const QString folder = QFile::decodeName(files.path("served"));
+        QVERIFY(QDir().mkpath(folder));
+        static const QByteArray made = files.make("served/large", content);
+        Q_UNUSED(made);
+        // Each read of the file waits a little, as on a slow disk.
+        FaultyMount mount(folder, { "--delay", "large=4" });
+        if (!mount.isMounted())
+            QSKIP(qPrintable(mount.whyNot()));
+        const QByteArray path = mount.path("large");
         const qint64 needleAt = content.size() - 10;
         QCOMPARE(content.indexOf("NEEDLE!"), needleAt);
 
@@ -81,6 +96,8 @@ private slots:
         QPointer<ViewerWindow> otherWatched(other);
         form->setLastSearchText("NEEDLE!");
         MessageCatcher catcher;
+        const int beeps = testsupport::desktop().beeps();
+        const auto dialogShown = std::make_shared<bool>(false);
 
         // Acts once the search has walked a hundred blocks.
         bool acted = false;
@@ -116,7 +133,10 @@ private slots:
                 testsupport::press(form, Qt::Key_F3);
                 break;
             case Interference::FindOther:
-                answerSearch(QStringLiteral("NOWHERE"), Finish::Enter);
+                testsupport::onNextModal([dialogShown](QWidget *modal) {
+                    *dialogShown = true;
+                    modal->close();
+                }, 1000);
                 testsupport::press(form, Qt::Key_F, Qt::ControlModifier);
                 break;
             case Interference::SearchOtherWindow:
@@ -157,12 +177,9 @@ private slots:
             break;
         case Interference::SwitchView:
         case Interference::FindAgain:
+        case Interference::FindOther:
             expected = { found(needleAt) };
             block = needleAt / 384;
-            break;
-        case Interference::FindOther:
-            expected = { NotFound };
-            block = content.size() / 384;
             break;
         case Interference::SearchOtherWindow:
             expected = { found(500), found(needleAt) };
@@ -173,6 +190,9 @@ private slots:
             break;
         }
         QCOMPARE(catcher.messages(), expected);
+        const bool refused = what == Interference::FindAgain || what == Interference::FindOther;
+        QCOMPARE(testsupport::desktop().beeps(), beeps + (refused ? 1 : 0));
+        QVERIFY(!*dialogShown);
 
         if (block < 0) {
             QTRY_VERIFY(watched.isNull());

@@ -122,8 +122,10 @@ private slots:
             ViewerWindow *w = testsupport::openAndActivate(form, path);
             const qint64 startBlock = below(size / BlockSize + 1);
             QVERIFY(w->goToBlock(startBlock));
+            QVERIFY(testsupport::settle(w));
             MessageCatcher catcher;
             w->find(text);
+            QVERIFY(testsupport::settle(w));
             const qint64 expected = text.isEmpty() ? -1 : content.indexOf(text, startBlock * BlockSize);
             const QString message = expected >= 0 ? found(expected) : QStringLiteral("Not found");
             QCOMPARE(catcher.messages(), QStringList {message});
@@ -134,9 +136,8 @@ private slots:
         }
     }
 
-    // F3 held down through a long search: each press ends the running search
-    // and starts a new one from where the window stands, after the one
-    // before has left the stack. The stack does not grow with the presses.
+    // F3 held down through a long search: a press while the window searches
+    // is refused with a beep, and the search goes on to its one answer.
     void findAgainHeldDown()
     {
         const qint64 size = 96 << 20;
@@ -149,24 +150,19 @@ private slots:
         ViewerWindow *w = testsupport::openAndActivate(form, path);
         form->setLastSearchText(needle);
         MessageCatcher catcher;
+        const int beeps = testsupport::desktop().beeps();
 
-        // Each time the search lets events run, a hundred presses of F3
-        // arrive; where the handler's frame lies tells how deep the stack is.
-        const int wanted = 3000;
+        // Each time the search reports progress, ten presses of F3 arrive.
         int presses = 0;
-        quintptr lowest = ~quintptr(0), highest = 0;
         connect(w, &ViewerWindow::searchProgress, this, [&] {
-            int here = 0;
-            const auto at = reinterpret_cast<quintptr>(&here);
-            lowest = qMin(lowest, at);
-            highest = qMax(highest, at);
-            for (int i = 0; i < 100 && presses < wanted; ++i, ++presses)
-                testsupport::press(form, Qt::Key_F3);
-        }, Qt::QueuedConnection);
-        testsupport::press(form, Qt::Key_F3);
+            for (int i = 0; i < 10 && w->isSearching(); ++i, ++presses)
+                QTest::keyClick(form, Qt::Key_F3);
+        });
+        QTest::keyClick(form, Qt::Key_F3);
+        QVERIFY(testsupport::settle(w));
 
-        QCOMPARE(presses, wanted);
-        QVERIFY2(highest - lowest < 64 * 1024, qPrintable(QStringLiteral("the stack grew by %1 bytes").arg(highest - lowest)));
+        QVERIFY(presses > 0);
+        QCOMPARE(testsupport::desktop().beeps(), beeps + presses);
         QCOMPARE(catcher.messages(), QStringList {found(size - 50)});
         QCOMPARE(w->reader()->blockIndex(), (size - 50) / BlockSize);
         QVERIFY(!w->isSearching());
@@ -204,7 +200,7 @@ private slots:
             last = percent;
             if (escape && seen.size() == 1)
                 testsupport::press(form, Qt::Key_Escape);
-        }, Qt::QueuedConnection);
+        });
         testsupport::press(form, Qt::Key_F3);
 
         QVERIFY(!seen.isEmpty());

@@ -16,7 +16,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <malloc.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -371,6 +370,7 @@ private slots:
         const int lastCount = static_cast<int>(size - lastOffset);
         QVERIFY(lastOffset > (qint64(1) << 32));
         QVERIFY(big->goToPosition(size));
+        QVERIFY(testsupport::settle(big));
         QCOMPARE(big->reader()->blockIndex(), last);
         QCOMPARE(big->blockOffset(), lastOffset);
         QCOMPARE(form->panelText(2), QString::number(lastOffset));
@@ -381,14 +381,15 @@ private slots:
         QVERIFY(!big->goToBlock(last + 1));
         QCOMPARE(form->panelText(2), Untouched);
         QVERIFY(big->pageUp());
+        QVERIFY(testsupport::settle(big));
         QCOMPARE(big->blockOffset(), lastOffset - 384);
         QCOMPARE(testsupport::shownBytes(big), QByteArray(384, '\0'));
 
-        // The buffer is one block and its terminator, whatever the length.
-        const size_t bigBuffer = malloc_usable_size(const_cast<unsigned char *>(big->reader()->data()));
-        const size_t smallBuffer = malloc_usable_size(const_cast<unsigned char *>(small->reader()->data()));
+        // The window holds one block, whatever the length.
+        const qsizetype bigBuffer = big->reader()->blockCapacity();
+        const qsizetype smallBuffer = small->reader()->blockCapacity();
         QCOMPARE(bigBuffer, smallBuffer);
-        QVERIFY(bigBuffer >= 385);
+        QVERIFY(bigBuffer >= 384);
         QVERIFY(bigBuffer < 4096);
         QCOMPARE(big->hexPage()->lineCount(), 24);
     }
