@@ -9,6 +9,10 @@
 //                              back when the test removes PATH)
 //     --delay NAME=MS          each read of NAME takes MS milliseconds more
 //     --hold NAME=PATH         reads of NAME wait while PATH exists
+//     --log NAME=PATH          each read of NAME appends its offset, as a
+//                              line, to PATH as it comes in (before any
+//                              wait), so a test sees which reads were asked
+//                              and that a held one has arrived
 //
 // Runs in the foreground until unmounted (fusermount3 -u MOUNTPOINT, or
 // umount as root) or ended by a signal. Reads bypass the page cache and
@@ -40,6 +44,7 @@ struct Rules {
     std::map<std::string, std::string> failWhile;
     std::map<std::string, long long> delayMs;
     std::map<std::string, std::string> holdWhile;
+    std::map<std::string, std::string> logTo;
 };
 
 Rules &rules()
@@ -94,10 +99,24 @@ int openFile(const char *path, fuse_file_info *fi)
     return 0;
 }
 
+// One line per read; O_APPEND keeps the lines of concurrent reads whole.
+void logRead(const std::string &logPath, off_t offset)
+{
+    const int fd = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const std::string line = std::to_string(static_cast<long long>(offset)) + '\n';
+    if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        std::perror(logPath.c_str());
+    ::close(fd);
+}
+
 int readFile(const char *path, char *buffer, size_t size, off_t offset, fuse_file_info *fi)
 {
     const std::string name = path + 1;
     const Rules &r = rules();
+    if (auto log = r.logTo.find(name); log != r.logTo.end())
+        logRead(log->second, offset);
     if (auto hold = r.holdWhile.find(name); hold != r.holdWhile.end())
         while (::access(hold->second.c_str(), F_OK) == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -144,7 +163,7 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: pagra_faultfs FOLDER MOUNTPOINT [--fail NAME=OFFSET] [--fail-while NAME=PATH] [--delay NAME=MS] "
-        "[--hold NAME=PATH]...\n");
+        "[--hold NAME=PATH] [--log NAME=PATH]...\n");
     return 2;
 }
 
@@ -174,6 +193,8 @@ int main(int argc, char **argv)
             rules().delayMs[name] = std::atoll(value.c_str());
         else if (option == "--hold")
             rules().holdWhile[name] = value;
+        else if (option == "--log")
+            rules().logTo[name] = value;
         else
             return usage();
     }

@@ -13,14 +13,17 @@
 //   shown <windows> <names>    the viewer windows open and the names still
 //                              to open when it came on screen
 //   ended                      once the program's entry has returned
+// With PAGRA_PROBE_EXIT_WHEN=PATH it runs the Exit command once the file
+// PATH exists, whatever the windows are doing, and prints "ended" as above.
 
-#include "ViewerWindow.h"
-#include "MainWindow.h"
 #include "AboutBox.h"
 #include "Entry.h"
+#include "MainWindow.h"
+#include "ViewerWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTimer>
@@ -48,7 +51,7 @@ void report(MainWindow *main)
             continue;
         const QByteArray name = child->reader() ? QByteArray::fromStdString(child->reader()->fileName()).toHex() : "-";
         std::printf("window %s %s %lld\n", name.constData(), child->caption().toHex().constData(),
-                    static_cast<long long>(child->blockOffset()));
+            static_cast<long long>(child->blockOffset()));
         if (child == main->activeViewer())
             active = i;
     }
@@ -77,10 +80,34 @@ void closeWhenShown()
     timer->start();
 }
 
+// Exits as a person does from the File menu, when the test says so.
+void exitWhenTold(const QString &signalFile)
+{
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, signalFile] {
+        MainWindow *main = mainWindow();
+        if (!main || !QFile::exists(signalFile))
+            return;
+        timer->stop();
+        main->controls().exit->trigger();
+    });
+    timer->start();
+}
+
+bool reportsEnd()
+{
+    return qEnvironmentVariableIsSet("PAGRA_PROBE_CLOSE") || qEnvironmentVariableIsSet("PAGRA_PROBE_EXIT_WHEN");
+}
+
 void watchStartUp()
 {
     if (qEnvironmentVariableIsSet("PAGRA_PROBE_CLOSE")) {
         closeWhenShown();
+        return;
+    }
+    if (qEnvironmentVariableIsSet("PAGRA_PROBE_EXIT_WHEN")) {
+        exitWhenTold(qEnvironmentVariable("PAGRA_PROBE_EXIT_WHEN"));
         return;
     }
     auto *timer = new QTimer(QCoreApplication::instance());
@@ -115,7 +142,7 @@ Q_COREAPP_STARTUP_FUNCTION(watchStartUp)
 int main(int argc, char **argv)
 {
     const int status = runPagra(argc, argv);
-    if (qEnvironmentVariableIsSet("PAGRA_PROBE_CLOSE")) {
+    if (reportsEnd()) {
         std::puts("ended");
         std::fflush(stdout);
     }

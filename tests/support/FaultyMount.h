@@ -17,7 +17,8 @@
 class FaultyMount {
 public:
     // Serves the regular files of folder, following rules (pagra_faultfs's
-    // own options: --fail NAME=OFFSET, --delay NAME=MS, --hold NAME=PATH).
+    // own options: --fail NAME=OFFSET, --delay NAME=MS, --hold NAME=PATH,
+    // --log NAME=PATH).
     FaultyMount(const QString &folder, const QStringList &rules);
     ~FaultyMount();
     FaultyMount(const FaultyMount &) = delete;
