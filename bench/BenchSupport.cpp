@@ -7,15 +7,18 @@
 #include "ViewerWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -40,6 +43,15 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double percentile(std::vector<double> v, double share)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto rank = static_cast<size_t>(std::ceil(share * static_cast<double>(v.size())));
+    return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
 }
 
 void fail(const QString &why)
@@ -72,22 +84,62 @@ bool Watcher::eventFilter(QObject *obj, QEvent *event)
     return false;
 }
 
+namespace {
+
+// Runs the event loop until stop() holds, looked at whenever the loop has
+// run out of events and is about to sleep; returns false after timeoutMs.
+bool runUntil(const std::function<bool()> &stop, int timeoutMs)
+{
+    QEventLoop loop;
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (stop())
+            loop.quit();
+    });
+    deadline.start(timeoutMs);
+    loop.exec();
+    return !timedOut;
+}
+
+} // namespace
+
 void settle()
 {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        runUntil([] { return true; }, 10000);
     }
 }
 
-void waitForPaint(const QWidget *widget, int before)
+void waitUntil(const std::function<bool()> &done, const QString &what, int timeoutMs)
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (watcher->paints.value(widget) <= before) {
-        QCoreApplication::processEvents();
-        if (Clock::now() > deadline)
-            fail(QStringLiteral("%1 was not painted").arg(widget->objectName()));
-    }
+    if (!done() && !runUntil(done, timeoutMs))
+        fail(QStringLiteral("waited in vain for ") + what);
+}
+
+void runEventsFor(int ms)
+{
+    runUntil([] { return false; }, ms);
+}
+
+void waitForPageShown(ViewerWindow *child, QWidget *page)
+{
+    // A page that reads like the one before may leave nothing to paint: an
+    // update once the block is there makes the paint that shows it.
+    int paintsBefore = -1;
+    const QMetaObject::Connection arrived = QObject::connect(child, &ViewerWindow::blockMoved, page, [&] {
+        paintsBefore = watcher->paints.value(page);
+        page->update();
+    });
+    waitUntil([&] { return paintsBefore >= 0 && !child->isReading() && watcher->paints.value(page) > paintsBefore; },
+        QStringLiteral("the page of ") + QString::fromLocal8Bit(child->caption()));
+    QObject::disconnect(arrived);
 }
 
 MainWindow *newMainWindow()
@@ -115,7 +167,7 @@ std::pair<ViewerWindow *, double> openAndPaint(MainWindow *form, const QByteArra
     ViewerWindow *child = form->openFile(name);
     if (!child || !child->hexPage())
         fail(QStringLiteral("no hex page for ") + QString::fromLocal8Bit(name));
-    waitForPaint(child->hexPage(), 0);
+    waitForPageShown(child, child->hexPage());
     return {child, msBetween(t0, Clock::now())};
 }
 
@@ -123,6 +175,19 @@ void closeWindow(ViewerWindow *child)
 {
     child->close();
     settle();
+}
+
+void goToFirstBlock(ViewerWindow *child)
+{
+    child->goToBlock(0);
+    waitUntil([child] { return !child->isReading() && child->reader()->blockIndex() == 0; }, QStringLiteral("block 0"));
+}
+
+void waitForFindEnd(ViewerWindow *child, int count)
+{
+    // A search through a file pushed out of the cache may take a while.
+    waitUntil([child, count] { return !child->isSearching() && watcher->messages.size() >= count; },
+        QStringLiteral("the search's end"), 600000);
 }
 
 double runCommand(const QString &program, const QStringList &args, const QByteArray &expect)

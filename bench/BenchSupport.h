@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 
 double msBetween(Clock::time_point a, Clock::time_point b);
 double median(std::vector<double> v);
+// The value below which share (0..1) of v lies, by nearest rank.
+double percentile(std::vector<double> v, double share);
 [[noreturn]] void fail(const QString &why);
 
 // CPU time of this process, user and system, in ms.
@@ -50,8 +53,15 @@ extern Watcher *watcher;
 
 // Runs what is pending, deletions included, until nothing is left.
 void settle();
-// Runs pending events until widget has been painted more than before times.
-void waitForPaint(const QWidget *widget, int before);
+// Runs events until done() holds, looked at each time the event loop runs
+// out of events; fails after timeoutMs, naming what.
+void waitUntil(const std::function<bool()> &done, const QString &what, int timeoutMs = 10000);
+// Runs events for ms milliseconds.
+void runEventsFor(int ms);
+// Runs events until the window has its newest block and page has been
+// painted since that block arrived. Call it right after the move or the
+// opening, before events run.
+void waitForPageShown(ViewerWindow *child, QWidget *page);
 // The main window as the program builds it, with no names on its command
 // line (the About box closed), shown and active.
 MainWindow *newMainWindow();
@@ -59,6 +69,11 @@ MainWindow *newMainWindow();
 // the call to the end of its hex page's first paint.
 std::pair<ViewerWindow *, double> openAndPaint(MainWindow *form, const QByteArray &name);
 void closeWindow(ViewerWindow *child);
+// Moves the window to block 0 and waits until that block is there.
+void goToFirstBlock(ViewerWindow *child);
+// Waits until the search running in the window has ended and its message
+// has been answered (messages get at least count entries).
+void waitForFindEnd(ViewerWindow *child, int count = 1);
 
 // Runs a command in the C locale and returns its time in seconds; fails when
 // it does not end, or when expect is given and its output is not that.

@@ -18,21 +18,18 @@ namespace {
 constexpr int Rounds = 10;
 constexpr int WarmUp = 5; // presses after a switch of views, not counted
 
-// Page Down pressed on the main window's focus, until the page has been
-// painted; then the paint of the same page alone, as often.
+// Page Down pressed on the main window's focus, until the block it asked for
+// has arrived and been painted; then the paint of the same page alone, as
+// often.
 void timePaging(ViewerWindow *child, QWidget *page, int presses, std::vector<double> &pageTimes,
                 std::vector<double> &paintTimes)
 {
     const int64_t start = child->reader()->blockIndex();
     for (int r = -WarmUp; r < presses; ++r) {
-        const int before = watcher->paints.value(page);
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : child->window();
         const auto t0 = Clock::now();
-        // Two pages that read alike (runs of zeros in a program, say) leave
-        // nothing to paint; any other page is painted whole anyway.
-        page->update();
         QTest::keyClick(target, Qt::Key_PageDown);
-        waitForPaint(page, before);
+        waitForPageShown(child, page);
         if (r >= 0)
             pageTimes.push_back(msBetween(t0, Clock::now()));
     }

@@ -69,14 +69,14 @@ struct FindTimes {
 // nothing when that failed.
 std::optional<FindTimes> findThrough(ViewerWindow *child, const QByteArray &path, const QByteArray &needle, bool cold)
 {
-    child->goToBlock(0);
-    settle();
+    goToFirstBlock(child);
     if (cold && evictFromCache(path) > 0.1)
         return std::nullopt;
     watcher->messages.clear();
     const double cpu0 = cpuMs();
     const auto t0 = Clock::now();
     child->find(needle);
+    waitForFindEnd(child);
     const double cpu = cpuMs() - cpu0;
     if (watcher->messages != QStringList {QStringLiteral("Not found")})
         fail(QStringLiteral("the search ended with: ") + watcher->messages.join(QLatin1String(" | ")));
@@ -107,11 +107,11 @@ std::pair<double, double> sparseSearch(MainWindow *form, const QByteArray &path,
     std::vector<double> finds, scans;
     const QString expected = QStringLiteral("Found at: ") + QString::number(needleAt);
     for (int r = 0; r < runs; ++r) {
-        child->goToBlock(0);
-        settle();
+        goToFirstBlock(child);
         watcher->messages.clear();
         const auto t0 = Clock::now();
         child->find(needle);
+        waitForFindEnd(child);
         if (watcher->messages != QStringList {expected})
             fail(QStringLiteral("the sparse search ended with: ") + watcher->messages.join(QLatin1String(" | ")));
         finds.push_back(msBetween(t0, watcher->messageShown));

@@ -55,8 +55,15 @@ void measureRound(MainWindow *form, const QByteArray &file, int n, std::vector<d
     const MainControls &c = form->controls();
     QMdiArea *area = form->mdiArea();
     figures[Open].push_back(perWindow(n, [&] {
+        std::vector<ViewerWindow *> opened;
         for (int i = 0; i < n; ++i)
-            form->openFile(file);
+            opened.push_back(form->openFile(file));
+        // Each window reads its first block on its own thread.
+        bench::waitUntil(
+            [&opened] {
+                return std::none_of(opened.begin(), opened.end(), [](ViewerWindow *w) { return w->isReading(); });
+            },
+            QStringLiteral("the first blocks"), 60000);
     }));
     if (area->subWindowList().size() != n)
         bench::fail(QStringLiteral("the windows did not open"));
@@ -72,7 +79,11 @@ void measureRound(MainWindow *form, const QByteArray &file, int n, std::vector<d
         if (!w->isMinimized())
             bench::fail(QStringLiteral("Minimize All left a window as it was"));
     figures[ShowAll].push_back(perWindow(n, [&] { c.arrangeAll->trigger(); }));
-    figures[CloseAll].push_back(perWindow(n, [&] { c.closeAll->trigger(); }));
+    figures[CloseAll].push_back(perWindow(n, [&] {
+        c.closeAll->trigger();
+        // The readers' threads end on their own; the next round starts clean.
+        bench::waitUntil([] { return FileReader::runningThreads() == 0; }, QStringLiteral("the readers' end"), 60000);
+    }));
     if (!area->subWindowList().isEmpty())
         bench::fail(QStringLiteral("Close All left windows open"));
 }

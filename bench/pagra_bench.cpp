@@ -11,10 +11,11 @@
 // --device names a block device (scripts/bench makes a read-only loop device
 // over a sparse 256 GiB image when run as root) to open beside the 1 KiB file.
 //
-// PART is one of open, paging, search, engine, windows, memory (for profiling one
-// of them); the rows of the other parts then show zeros.
+// PART is one of open, paging, search, concurrent, engine, windows, memory (for
+// profiling one of them); the rows of the other parts then show zeros.
 // The search walks a 1 GiB file of pseudo-random text (made in /tmp unless
-// --search-file names one; removed at the end unless --keep). Paging pages
+// --search-file names one; removed at the end unless --keep); two searches at
+// once walk it and a copy beside it (PATH.2, removed likewise). Paging pages
 // through that file too, or through --paging-file (left as it is: a log, a
 // text in another script, a program). Memory is
 // measured in child processes of this program (--memory FILE), one per file,
@@ -26,6 +27,7 @@
 #include "PagingBench.h"
 #include "Platform.h"
 #include "SearchBench.h"
+#include "TwoSearchesBench.h"
 #include "ViewerWindow.h"
 #include "WindowBench.h"
 
@@ -277,8 +279,10 @@ void printTable(const Figures &f, const std::string &searchRows)
     row("  the most that one added", mib(f.furtherWindowMax), QString(), "", QString(), "< 1.5 MiB",
         met(f.furtherWindowMax < 1.5));
     std::printf("MB = 10^6 bytes. Find reads the file in 1 MiB pieces and shows the block it has reached\n"
-                "each time events run (at least every 10 ms). Cold: the file's pages evicted with\n"
-                "posix_fadvise(DONTNEED) before Find and before cat.\n");
+                "at most every 10 ms, reading on a thread of the window's own. Cold: the file's pages\n"
+                "evicted with posix_fadvise(DONTNEED) before Find and before cat. Loop lateness: how much\n"
+                "longer than 10 ms each interval between ticks of a 10 ms timer on the window thread was,\n"
+                "while every search still ran (two at once: until the first ended).\n");
 }
 
 // The system's load average over the last minute.
@@ -339,8 +343,11 @@ int main(int argc, char **argv)
         fail(QStringLiteral("no temporary folder"));
     const QByteArray small = makeSmallFile(dir);
     const QByteArray huge = makeSparseFile(dir, HugeFileSize);
-    if ((part("paging") && pagingFile.isEmpty()) || part("search") || part("engine"))
+    if ((part("paging") && pagingFile.isEmpty()) || part("search") || part("concurrent") || part("engine"))
         makeSearchFile(searchFile, SearchFileSize);
+    const QByteArray secondSearchFile = searchFile + ".2";
+    if (part("concurrent"))
+        makeSearchFile(secondSearchFile, SearchFileSize);
 
     Figures fig;
     std::optional<BusyJobs> jobs;
@@ -371,6 +378,8 @@ int main(int argc, char **argv)
     std::string searchRows;
     if (part("search"))
         searchRows = measureWindowSearch(form, searchFile, Needle, runs);
+    if (part("concurrent"))
+        searchRows += measureTwoSearches(form, searchFile, secondSearchFile, Needle, runs);
     std::string engine;
     if (part("engine"))
         engine = measureEngine(searchFile, Needle, runs);
@@ -384,8 +393,10 @@ int main(int argc, char **argv)
         measureMemory(small, huge, qMax(1, runs / 2), fig);
 
     jobs.reset();
-    if (!keep)
+    if (!keep) {
         QFile::remove(QFile::decodeName(searchFile));
+        QFile::remove(QFile::decodeName(secondSearchFile));
+    }
     std::printf("Pagra benchmark, %s build, offscreen platform, %s; load average %s at the start, %s at the end.\n",
                 PAGRA_BUILD_TYPE, busy ? "two CPU-bound jobs beside it" : "nothing started beside it",
                 qPrintable(loadStart), qPrintable(loadAverage()));
