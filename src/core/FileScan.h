@@ -11,7 +11,7 @@
 //     for (;;) {
 //         const FileScan::Step s = scan.step(16 << 20);
 //         if (s.status != FileScan::Status::Reached) { /* Found, End or ReadError: show it */ break; }
-//         // show the block that holds s.offset, let pending events run, stop if asked to
+//         // tell how far it has come, stop if asked to
 //     }
 
 #include "Finder.h"

@@ -46,17 +46,8 @@ void MainWindow::connectCommands()
             [this] { runOverWindows([this] { arrangement::tile(m_mdiArea, Qt::Vertical); }); });
     connect(c.tileVertical, &QAction::triggered, this,
             [this] { runOverWindows([this] { arrangement::tile(m_mdiArea, Qt::Horizontal); }); });
-    connect(c.minimizeAll, &QAction::triggered, this, [this] {
-        // Over many windows this takes a while: events run between windows,
-        // and a close of this window ends the command there.
-        const QPointer<MainWindow> self(this);
-        runOverWindows([this, self] {
-            arrangement::minimizeAll(m_mdiArea, [self, &desktop = m_desktop] {
-                desktop.processEvents();
-                return self && !self->m_closed;
-            });
-        });
-    });
+    connect(c.minimizeAll, &QAction::triggered, this,
+            [this] { runOverWindows([this] { arrangement::minimizeAll(m_mdiArea); }); });
     connect(c.arrangeAll, &QAction::triggered, this,
             [this] { runOverWindows([this] { arrangement::arrangeIcons(m_mdiArea); }); });
     connect(c.about, &QAction::triggered, this, &MainWindow::showAbout);
@@ -91,8 +82,7 @@ void MainWindow::showOpenDialog()
 
 void MainWindow::closeAll()
 {
-    const QPointer<MainWindow> self(this);
-    runOverWindows([this, self] {
+    runOverWindows([this] {
         // The last in the area's own order first: after each close the area
         // lines the minimised windows up in that order, and those before the
         // one closed then stay where they are instead of each moving.
@@ -100,19 +90,12 @@ void MainWindow::closeAll()
         QList<QPointer<QMdiSubWindow>> open;
         for (auto it = list.crbegin(); it != list.crend(); ++it)
             open.append(*it);
-        for (const QPointer<QMdiSubWindow> &w : std::as_const(open)) {
-            if (w) {
+        for (const QPointer<QMdiSubWindow> &w : std::as_const(open))
+            if (w)
                 w->close();
-                m_desktop.processEvents();
-                if (!self || m_closed)
-                    return;
-            }
-        }
     });
-    if (!self || m_closed)
+    if (m_closed)
         return;
-    // A window opened meanwhile (a drop, say) stays open, and so do the
-    // commands on it.
     updateCommands();
     rebuildFileList();
 }

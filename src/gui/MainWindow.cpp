@@ -278,13 +278,8 @@ void MainWindow::openNextPendingFile()
         m_openingScheduled = false;
         return;
     }
-    // The name stays listed while it opens: the opening runs pending events.
-    const QPointer<MainWindow> self(this);
     openFile(QByteArray::fromStdString(m_pendingFiles.front()), m_startPosition);
-    if (!self)
-        return;
-    if (!m_pendingFiles.empty()) // a close meanwhile has dropped them all
-        m_pendingFiles.pop_front();
+    m_pendingFiles.pop_front();
     m_openingScheduled = false;
     if (m_pendingFiles.empty())
         updateCommands(); // the names that kept the file commands on are used up

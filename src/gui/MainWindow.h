@@ -143,7 +143,6 @@ private:
     std::optional<TypedPosition> m_startPosition; // where the pending files open
     bool m_openingScheduled = false;
     int m_overWindows = 0; // commands over many windows running
-    // Closed: the program's loop is ending, and loops that let events run
-    // stop at their next step.
+    // Closed: the program's loop is ending; names still to open are not.
     bool m_closed = false;
 };

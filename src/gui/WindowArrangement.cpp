@@ -34,7 +34,7 @@ void tile(QMdiArea *area, Qt::Orientation orientation)
     }
 }
 
-bool minimizeAll(QMdiArea *area, const std::function<bool()> &keepGoing)
+void minimizeAll(QMdiArea *area)
 {
     // Oldest active first, so that the most recently active one ends active.
     QList<QPointer<QMdiSubWindow>> windows;
@@ -67,12 +67,9 @@ bool minimizeAll(QMdiArea *area, const std::function<bool()> &keepGoing)
             w->setEnabled(true);
         area->setActivationOrder(order);
         lastMinimized = w;
-        if (!keepGoing())
-            return false;
     }
     if (lastMinimized && area->currentSubWindow() != lastMinimized)
         area->setActiveSubWindow(lastMinimized);
-    return true;
 }
 
 void arrangeIcons(QMdiArea *area)

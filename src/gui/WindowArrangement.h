@@ -19,10 +19,8 @@ namespace arrangement {
 // (Qt::Vertical) or side by side (Qt::Horizontal), in creation order.
 void tile(QMdiArea *area, Qt::Orientation orientation);
 // Minimises every window, the most recently active last, which ends active;
-// the order of activation stays as it was. After each window keepGoing()
-// runs; when it returns false the rest stay as they are. Returns whether
-// every window was reached.
-bool minimizeAll(QMdiArea *area, const std::function<bool()> &keepGoing);
+// the order of activation stays as it was.
+void minimizeAll(QMdiArea *area);
 // Lines the minimised windows up along the area's foot.
 void arrangeIcons(QMdiArea *area);
 } // namespace arrangement

@@ -63,4 +63,3 @@ void QtDesktop::showMessage(const QString &text, const QList<QRect> &keepClear)
     platform::ExecModal(box);
 }
 
-void QtDesktop::processEvents() { QCoreApplication::processEvents(); }

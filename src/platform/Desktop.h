@@ -1,24 +1,18 @@
 #pragma once
-// What the windows ask of the desktop: the warning beep, a message box, and
-// running pending events. Each window is given the Desktop it uses: the
-// program's is QtDesktop; tests give one that records beeps and messages and
-// answers each message at once.
+// What the windows ask of the desktop: the warning beep and a message box.
+// Each window is given the Desktop it uses: the program's is QtDesktop; tests
+// give one that records beeps and messages and answers each message at once.
 //
 // Dialogs (Go to, Search, Open, About) are not run through here but through
 // platform::ExecModal(): they are windows a person works in, and tests drive
 // them as a person does, keys and clicks included.
 //
-// The reentrancy rule. Pending events run only from the few places that
-// must run them, because they go on for long or over many windows: the
-// search walk, the file list's rebuild, Close All, Minimize All and the
-// opening of the command line's names; these run as commands (an action
-// triggered, a queued call), never from below a notification. A handler of
-// a signal or event that Qt sends in the middle of its own work (a window
-// activated, a current entry changed, a show or close event) never runs
-// pending events, directly or through anything it calls: an event run there
-// may destroy what Qt is working on. Such a handler does its part at once
-// and queues the rest. Anything may happen to a caller while events run: it
-// holds a QPointer to itself and checks it afterwards.
+// Nothing in the program lets pending events run from inside its own work:
+// what takes long (reading, searching) runs on the readers' threads, and a
+// handler of a signal or event that Qt sends in the middle of its own work
+// (a window activated, a current entry changed, a close event) does its part
+// at once and queues the rest. Only the modal boxes and dialogs run an event
+// loop of their own.
 
 #include <QList>
 #include <QRect>
@@ -37,8 +31,6 @@ public:
     // coordinates): the first area it can keep clear on the screen; where it
     // can keep none clear, where the desktop puts it.
     virtual void showMessage(const QString &text, const QList<QRect> &keepClear) = 0;
-    // Lets pending events run (input, timers, painting). See the rule above.
-    virtual void processEvents() = 0;
 };
 
 // The desktop Qt gives: the application's beep, a QMessageBox run modally
@@ -48,5 +40,4 @@ public:
     void beep() override;
     void showMessage(const QString &text) override;
     void showMessage(const QString &text, const QList<QRect> &keepClear) override;
-    void processEvents() override;
 };

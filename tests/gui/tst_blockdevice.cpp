@@ -54,6 +54,7 @@ private:
     // the image's bytes.
     void tour(MainWindow *form, ViewerWindow *w) const
     {
+        QVERIFY(testsupport::settle(w));
         QVERIFY(w->reader() && w->reader()->isOpen());
         QCOMPARE(w->reader()->fileSize(), imageSize);
         QCOMPARE(form->panelText(1), platform::DisplayName(device));
@@ -71,6 +72,7 @@ private:
         // The far end: the last block is a short one.
         const qint64 last = imageSize / Block * Block;
         w->goToPosition(imageSize);
+        QVERIFY(testsupport::settle(w));
         QCOMPARE(w->blockOffset(), last);
         QCOMPARE(testsupport::shownBytes(w).size(), int(imageSize - last));
         QVERIFY(testsupport::shownBytes(w).endsWith("THE DEVICE'S END"));
@@ -95,8 +97,10 @@ private:
 
         // Find a text that spans blocks 0 and 1.
         w->goToPosition(0);
+        QVERIFY(testsupport::settle(w));
         MessageCatcher catcher;
         w->find("ACROSS-THE-BOUNDARY");
+        QVERIFY(testsupport::settle(w));
         QCOMPARE(catcher.messages(), QStringList{QStringLiteral("Found at: 376")});
         QCOMPARE(w->blockOffset(), qint64(0));
         verifyPage(form, w);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -298,7 +299,15 @@ private slots:
             auto *d = qobject_cast<GoToDialog *>(modal);
             if (!d)
                 return;
-            (void)QTest::qWaitForWindowActive(d);
+            // A failed check below leaves the dialog to be closed, not waited on.
+            const auto closeLeft = qScopeGuard([d] {
+                if (d->isVisible())
+                    d->reject();
+            });
+            // The offscreen platform hands the activation over as queued
+            // events, and one meant for the main window may come late.
+            d->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(d));
             for (int i = 0; i < 4; ++i) {
                 tabbed.append(QApplication::focusWidget()->objectName());
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -309,8 +318,6 @@ private slots:
             QTRY_VERIFY(d->fromBlockBox()->isChecked());
             checked = QApplication::focusWidget() == d->fromBlockBox();
             QTest::keyClick(d->fromBlockBox(), Qt::Key_Return);
-            if (d->isVisible())
-                d->reject();
         });
         testsupport::press(form, Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(tabbed, QStringList({ "edit", "acceptButton", "cancelButton", "fromBlockBox" }));

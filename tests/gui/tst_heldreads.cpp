@@ -294,7 +294,7 @@ private slots:
         QVERIFY(readArrives(held, before));
         for (int i = 1; i < 50; ++i)
             type(Qt::Key_PageDown);
-        QTRY_COMPARE_WITH_TIMEOUT(form->panelText(0), readingNote(50 * Block), Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(form->panelText(0), readingNote(shown * Block), Patience);
 
         held.release();
         QVERIFY(testsupport::settle(w));

@@ -249,7 +249,7 @@ private slots:
         checkStatus(QString::fromUtf8(a), "0", "1000");
     }
 
-    // A file opened while Close All runs (as a drop does) stays open, and
+    // A file opened right behind Close All (as a drop does) stays open, and
     // the commands on it stay on.
     void closeAllKeepsAWindowOpenedMeanwhile()
     {
@@ -258,7 +258,7 @@ private slots:
         QPointer<ViewerWindow> opened;
         QTimer::singleShot(0, form, [&] { opened = testsupport::openSettled(form, a); });
         form->controls().closeAll->trigger();
-        QVERIFY(opened);
+        QTRY_VERIFY(opened);
         QTRY_COMPARE(form->mdiArea()->subWindowList().size(), 1);
         QCOMPARE(form->activeViewer(), opened.data());
         checkFileCommands(true);

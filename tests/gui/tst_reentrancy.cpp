@@ -246,9 +246,7 @@ private slots:
         QPointer<ViewerWindow> b = testsupport::openSettled(form, files.pattern("second", 500));
         QTRY_COMPARE(form->activeViewer(), b.data());
         QTimer::singleShot(0, a, [a] { a->close(); });
-        const int turns = testsupport::desktop().eventTurns();
         form->mdiArea()->setActiveSubWindow(a);
-        QCOMPARE(testsupport::desktop().eventTurns(), turns);
         QCOMPARE(form->activeViewer(), a.data());
         QTRY_VERIFY(!a);
         QVERIFY(b);
@@ -279,14 +277,12 @@ private slots:
         QTRY_COMPARE(form->activeViewer(), b.data());
         QCOMPARE(form->fileList()->count(), 2);
         QTimer::singleShot(0, b, [b] { b->close(); });
-        const int turns = testsupport::desktop().eventTurns();
         if (fromTabs) {
             form->fileTabs()->setCurrentIndex(1);
         } else {
             form->fileList()->setCurrentIndex(1);
             emit form->fileList()->activated(1);
         }
-        QCOMPARE(testsupport::desktop().eventTurns(), turns);
         QCOMPARE(form->activeViewer(), a.data());
         QTRY_VERIFY(!b);
         QTRY_COMPARE(form->fileList()->count(), 1);

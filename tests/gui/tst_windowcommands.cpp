@@ -238,8 +238,8 @@ private slots:
     }
 
     // A close of the main window that arrives while Minimize All goes
-    // through many windows ends the program's event loop; the command stops
-    // there, leaving windows it has not reached.
+    // through many windows waits for the command, then ends the program's
+    // event loop.
     void closeWhileMinimizingEndsTheLoop()
     {
         const std::unique_ptr<MainWindow> owner(testsupport::newMainWindow());
@@ -247,8 +247,7 @@ private slots:
         constexpr int Many = 50;
         for (int i = 0; i < Many; ++i)
             testsupport::openSettled(form, names.at(i % Windows));
-        // Both queued: the close is delivered once the command lets pending
-        // events run.
+        // Both queued: the command runs to its end first.
         QMetaObject::invokeMethod(
             form, [form] { form->controls().minimizeAll->trigger(); }, Qt::QueuedConnection);
         QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
@@ -258,7 +257,7 @@ private slots:
         int minimized = 0;
         for (const QMdiSubWindow *w : form->mdiArea()->subWindowList())
             minimized += w->isMinimized() ? 1 : 0;
-        QVERIFY2(minimized < Many, qPrintable(QString::number(minimized)));
+        QCOMPARE(minimized, Many);
     }
 };
 

@@ -2,8 +2,6 @@
 
 #include "Platform.h"
 
-#include <QCoreApplication>
-
 namespace testsupport {
 
 void FakeDesktop::showMessage(const QString &text) { showMessage(text, {}); }
@@ -17,12 +15,6 @@ void FakeDesktop::showMessage(const QString &text, const QList<QRect> &keepClear
         QtDesktop real;
         real.showMessage(text, keepClear);
     }
-}
-
-void FakeDesktop::processEvents()
-{
-    ++m_eventTurns;
-    QCoreApplication::processEvents();
 }
 
 FakeDesktop &desktop()

@@ -17,13 +17,9 @@ public:
     void beep() override { ++m_beeps; }
     void showMessage(const QString &text) override;
     void showMessage(const QString &text, const QList<QRect> &keepClear) override;
-    // Runs them as the real desktop does, and counts the turns.
-    void processEvents() override;
 
     // Beeps since the test program started.
     int beeps() const { return m_beeps; }
-    // Turns of pending events run through this desktop.
-    int eventTurns() const { return m_eventTurns; }
     // Every message shown, in order; the caption each has (the
     // application's title when it was shown); the areas each was to keep
     // clear of (empty when none).
@@ -37,7 +33,6 @@ public:
 
 private:
     int m_beeps = 0;
-    int m_eventTurns = 0;
     bool m_real = false;
     QStringList m_messages;
     QStringList m_captions;
