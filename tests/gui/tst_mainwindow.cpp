@@ -286,6 +286,7 @@ private slots:
         QCOMPARE(about.shown, 0);
         QTRY_COMPARE(form->pendingFileCount(), 0);
         QCOMPARE(form->viewerCount(), 4);
+        QVERIFY(testsupport::settle(form));
         checkLists({"a.bin", "b.bin", "MDI Child", "a.bin"});
         const QList<QMdiSubWindow *> created = form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
         QCOMPARE(static_cast<ViewerWindow *>(created.at(0))->caption(), a);
