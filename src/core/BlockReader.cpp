@@ -95,6 +95,32 @@ const unsigned char *BlockReader::goToBlock(int64_t n)
     return readAt(n * m_blockSize);
 }
 
+BlockReader::Range BlockReader::readRange(int64_t offset, int64_t length) const
+{
+    Range range;
+    const int fd = descriptor();
+    if (fd < 0 || offset < 0 || length <= 0)
+        return range;
+    range.bytes.resize(static_cast<size_t>(length));
+    size_t got = 0;
+    while (got < range.bytes.size()) {
+        const ssize_t n = ::pread(fd, range.bytes.data() + got, range.bytes.size() - got,
+            static_cast<off_t>(offset + static_cast<int64_t>(got)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            range.error = errno;
+            range.errorOffset = offset + static_cast<int64_t>(got);
+            break;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    range.bytes.resize(got);
+    return range;
+}
+
 const unsigned char *BlockReader::readAt(int64_t offset)
 {
     m_readError = 0;

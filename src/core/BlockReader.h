@@ -43,6 +43,17 @@ public:
     int readError() const { return m_readError; }
     int64_t readErrorOffset() const { return m_readErrorOffset; }
 
+    // Bytes [offset, offset + length) as the file has them now, fewer where
+    // it ends. Read apart from the blocks (pread), so the current block and
+    // the reader's position stay as they are. A failed read keeps the bytes
+    // before it and says why (an errno value) and where.
+    struct Range {
+        std::string bytes;
+        int error = 0;
+        int64_t errorOffset = 0;
+    };
+    [[nodiscard]] Range readRange(int64_t offset, int64_t length) const;
+
     // Last valid block number; the last block is empty when the size is a
     // multiple of the block size.
     int64_t lastBlock() const { return m_fileSize / m_blockSize; }

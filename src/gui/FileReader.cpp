@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -25,6 +26,7 @@ const int registered = [] {
     qRegisterMetaType<BlockRead>();
     qRegisterMetaType<FileOpened>();
     qRegisterMetaType<SearchResult>();
+    qRegisterMetaType<RangeRead>();
     qRegisterMetaType<NameState>();
     return 0;
 }();
@@ -48,6 +50,12 @@ struct FileReader::Shared {
         unsigned id = 0;
     };
     std::optional<Search> searchWanted;
+    struct Range {
+        int64_t offset = 0;
+        int64_t length = 0;
+        unsigned id = 0;
+    };
+    std::deque<Range> rangesWanted;
     // The search the window waits for (0: none); any other stops at its next step.
     std::atomic<unsigned> search {0};
     std::atomic<bool> closing {false};
@@ -95,7 +103,7 @@ public:
                 std::unique_lock<std::mutex> lock(m_shared->mutex);
                 m_shared->wake.wait(lock, [this] {
                     return m_shared->closing || m_shared->blockWanted || m_shared->measureWanted
-                        || m_shared->searchWanted;
+                        || m_shared->searchWanted || !m_shared->rangesWanted.empty();
                 });
                 if (m_shared->closing)
                     return;
@@ -110,6 +118,7 @@ public:
                 this->measure();
             if (block)
                 serveBlock(n, measureFirst, request);
+            serveRanges();
             if (search)
                 this->search(search->pattern, search->from, search->id);
         }
@@ -123,6 +132,30 @@ private:
         if (measureFirst)
             m_reader->refreshSize();
         emit blockRead(read(std::clamp<int64_t>(n, 0, m_reader->lastBlock())), request);
+    }
+
+    // The ranges asked for so far, each in turn.
+    void serveRanges()
+    {
+        std::deque<Shared::Range> ranges;
+        {
+            std::lock_guard<std::mutex> lock(m_shared->mutex);
+            ranges.swap(m_shared->rangesWanted);
+        }
+        for (const Shared::Range &r : ranges) {
+            if (m_shared->closing)
+                return;
+            RangeRead answer;
+            answer.id = r.id;
+            answer.offset = r.offset;
+            if (m_reader && m_reader->isOpen()) {
+                const BlockReader::Range got = m_reader->readRange(r.offset, r.length);
+                answer.bytes = QByteArray::fromStdString(got.bytes);
+                answer.error = got.error;
+                answer.errorOffset = got.errorOffset;
+            }
+            emit rangeRead(answer);
+        }
     }
 
     void measure()
@@ -156,6 +189,8 @@ private:
             step = scan.step(FileScan::ChunkSize);
             if (!wanted(id))
                 return;
+            // A copy asked for meanwhile does not wait for the search's end.
+            serveRanges();
             if (step.status != FileScan::Status::Reached)
                 break;
             // The first block comes at once, so that the window follows from
@@ -198,6 +233,7 @@ signals:
     void measured(qint64 fileSize, NameState name);
     void searchProgress(unsigned id, qint64 reached, const BlockRead &block);
     void searchFinished(unsigned id, const SearchResult &result);
+    void rangeRead(const RangeRead &range);
 
 private:
     bool wanted(unsigned id) const { return m_shared->search == id && !m_shared->closing; }
@@ -236,6 +272,7 @@ FileReader::FileReader(const QByteArray &fileName, int32_t blockSize, QObject *p
     connect(m_worker, &Worker::measured, this, &FileReader::measured, Qt::QueuedConnection);
     connect(m_worker, &Worker::searchProgress, this, &FileReader::searchProgress, Qt::QueuedConnection);
     connect(m_worker, &Worker::searchFinished, this, &FileReader::searchFinished, Qt::QueuedConnection);
+    connect(m_worker, &Worker::rangeRead, this, &FileReader::rangeRead, Qt::QueuedConnection);
     // It takes no events: its thread has no loop, and it sends only.
     m_worker->moveToThread(nullptr);
 }
@@ -299,6 +336,15 @@ void FileReader::startSearch(const SearchPattern &pattern, int64_t from, unsigne
         std::lock_guard<std::mutex> lock(m_shared->mutex);
         m_shared->search = id;
         m_shared->searchWanted = Shared::Search { pattern, from, id };
+    }
+    m_shared->wake.notify_one();
+}
+
+void FileReader::requestRange(int64_t offset, int64_t length, unsigned id)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->rangesWanted.push_back(Shared::Range { offset, length, id });
     }
     m_shared->wake.notify_one();
 }

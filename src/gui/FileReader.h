@@ -37,6 +37,16 @@ struct FileOpened {
     int64_t fileSize = 0;
 };
 
+// Bytes of the file read apart from the blocks (a copy, the bytes at a
+// cursor), with the id they were asked with.
+struct RangeRead {
+    unsigned id = 0;
+    int64_t offset = 0;
+    QByteArray bytes; // what could be read, fewer where the file ends
+    int error = 0; // why the read stopped short (errno), or 0
+    int64_t errorOffset = 0;
+};
+
 // How a search ended.
 struct SearchResult {
     enum class Status { Found, NotFound, ReadError };
@@ -70,6 +80,9 @@ public:
     // or stopSearch() ends the one before without a word.
     void startSearch(const SearchPattern &pattern, int64_t from, unsigned id);
     void stopSearch();
+    // Reads the bytes [offset, offset + length): rangeRead() answers with id.
+    // Every request is served, in order, also while a search runs.
+    void requestRange(int64_t offset, int64_t length, unsigned id);
 
     // Reader threads still running, stuck readers included.
     static int runningThreads();
@@ -80,6 +93,7 @@ signals:
     void measured(qint64 fileSize, NameState name);
     void searchProgress(unsigned id, qint64 reached, const BlockRead &block);
     void searchFinished(unsigned id, const SearchResult &result);
+    void rangeRead(const RangeRead &range);
 
 private:
     struct Shared;
@@ -92,4 +106,5 @@ private:
 Q_DECLARE_METATYPE(BlockRead)
 Q_DECLARE_METATYPE(FileOpened)
 Q_DECLARE_METATYPE(SearchResult)
+Q_DECLARE_METATYPE(RangeRead)
 Q_DECLARE_METATYPE(NameState)
