@@ -31,7 +31,7 @@ void MainWindow::connectCommands()
     connect(c.close, &QAction::triggered, m_mdiArea, &QMdiArea::closeActiveSubWindow);
     connect(c.closeAll, &QAction::triggered, this, &MainWindow::closeAll);
     connect(c.exit, &QAction::triggered, this, &QWidget::close);
-    connect(c.copy, &QAction::triggered, m_textControls, &TextControlTracker::copy);
+    connect(c.copy, &QAction::triggered, this, &MainWindow::copy);
     connect(c.cut, &QAction::triggered, m_textControls, &TextControlTracker::cut);
     connect(c.paste, &QAction::triggered, m_textControls, &TextControlTracker::paste);
     connect(c.find, &QAction::triggered, this, &MainWindow::find);

@@ -62,6 +62,8 @@ void buildActions(QMainWindow *window, MainControls &c)
     c.copy = make("copyAction", QStringLiteral("&Copy"), QStringLiteral("Copiar|Copiar texto seleccionado de fichero activo"));
     c.copy->setIcon(icons::copyPages());
     c.copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    c.copyAsText = make("copyAsTextAction", QStringLiteral("Copy as &text"),
+        QStringLiteral("Copiar como texto|Copiar los bytes seleccionados como texto de la ventana activa"));
     c.cut = make("cutAction", QStringLiteral("Cu&t"));
     c.cut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     c.paste = make("pasteAction", QStringLiteral("&Paste"));
@@ -88,6 +90,9 @@ void buildActions(QMainWindow *window, MainControls &c)
     c.followEnd = make("followEndAction", QStringLiteral("Follow &end"),
                        QStringLiteral("Seguir el final|Seguir el final del fichero activo mientras crece"));
     c.followEnd->setCheckable(true);
+    c.dataInspector = make("dataInspectorAction", QStringLiteral("Data &inspector"),
+        QStringLiteral("Inspector de datos|Mostrar qué valen los bytes en el cursor"));
+    c.dataInspector->setCheckable(true);
 
     c.cascade = make("cascadeAction", QStringLiteral("&Tile"), QStringLiteral("Cascada"));
     c.cascade->setIcon(icons::cascade());
@@ -123,14 +128,14 @@ void buildMenus(QMainWindow *window, MainControls &c)
     c.fileMenu->addAction(c.exit);
 
     c.editMenu = menu("editMenu", QStringLiteral("&Edit"), QStringLiteral("Edición de fichero"));
-    c.editMenu->addAction(c.copy);
+    c.editMenu->addActions({ c.copy, c.copyAsText });
     c.editMenu->addSeparator();
     c.editMenu->addActions({c.find, c.findAgain});
 
     c.viewMenu = menu("viewMenu", QStringLiteral("&View"), QString());
     c.viewMenu->addAction(c.toggleView);
     c.viewMenu->addSeparator();
-    c.viewMenu->addActions({c.pageUp, c.pageDown, c.goTo, c.followEnd});
+    c.viewMenu->addActions({ c.pageUp, c.pageDown, c.goTo, c.followEnd, c.dataInspector });
 
     c.windowMenu = menu("windowMenu", QStringLiteral("&Window"), QStringLiteral("Gestión de ventana"));
     c.windowMenu->addActions({c.cascade, c.tileHorizontal, c.tileVertical, c.minimizeAll, c.arrangeAll});

@@ -22,6 +22,8 @@ struct MainControls {
     QAction *cut = nullptr;
     QAction *copy = nullptr;
     QAction *paste = nullptr;
+    QAction *copyAsText = nullptr; // the hex view's selection decoded
+
     QAction *find = nullptr;
     QAction *findAgain = nullptr;
     QAction *toggleView = nullptr;
@@ -29,6 +31,7 @@ struct MainControls {
     QAction *pageDown = nullptr;
     QAction *goTo = nullptr;
     QAction *followEnd = nullptr; // checked: the active viewer keeps to the end
+    QAction *dataInspector = nullptr; // checked: the inspector shows
     QAction *cascade = nullptr;
     QAction *tileHorizontal = nullptr;
     QAction *tileVertical = nullptr;

@@ -40,6 +40,22 @@ void MainWindow::showStatus()
 {
     showFileStatus();
     showPositionStatus();
+    showCursorStatus();
+}
+
+// The cursor's offset in decimal and hex, and how many bytes are selected
+// when more than the cursor's.
+void MainWindow::showCursorStatus()
+{
+    const ViewerWindow *v = activeViewer();
+    const ByteSelection selection = v ? v->selection() : ByteSelection {};
+    QString text;
+    if (selection.hasCursor()) {
+        text = QStringLiteral("Cursor %1 (0x%2)").arg(selection.cursor).arg(selection.cursor, 0, 16);
+        if (selection.isRange())
+            text += QStringLiteral(", %1 selected").arg(selection.length());
+    }
+    statusPanels()->setCursorText(text);
 }
 
 // A running search's progress and where a stopped one ended show in the

@@ -2,6 +2,7 @@
 
 #include "EncodingMenu.h"
 #include "FileList.h"
+#include "InspectorDock.h"
 #include "OpenFailure.h"
 #include "Platform.h"
 #include "StatusPanels.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(Desktop &desktop, QWidget *parent)
     connect(statusPanels(), &StatusPanels::encodingPanelClicked, this,
             [this, encodingPanel] { m_encodingMenu->popUpOver(encodingPanel); });
     connectCommands();
+    connectByteCommands();
     setAcceptDrops(true);
 
     move(DesignedLeft, DesignedTop);
@@ -188,6 +190,12 @@ void MainWindow::connectViewer(ViewerWindow *v)
             updateCommands();
     });
     connect(v, &ViewerWindow::destroying, this, [this, v] { viewerDestroying(v); });
+    connect(v, &ViewerWindow::selectionChanged, this, [this, v] {
+        if (v != activeViewer())
+            return;
+        updateCommands();
+        showCursorStatus();
+    });
 }
 
 void MainWindow::viewerActivated(QMdiSubWindow *window)
@@ -195,6 +203,7 @@ void MainWindow::viewerActivated(QMdiSubWindow *window)
     if (m_overWindows > 0)
         return; // the command refreshes once at its end
     updateCommands();
+    m_inspectorDock->follow(activeViewer());
     if (auto *v = qobject_cast<ViewerWindow *>(window)) {
         m_fileList->select(v);
         showStatus();
@@ -325,8 +334,11 @@ void MainWindow::updateCommands()
 
     // Edit commands: with a selection in the text control; paste with text
     // on the clipboard.
+    // Without one, Copy takes the hex view's selection.
     const bool selection = m_textControls->hasSelection();
-    c.copy->setEnabled(selection);
+    const bool bytes = active && active->selection().hasCursor();
+    c.copy->setEnabled(selection || bytes);
+    c.copyAsText->setEnabled(bytes);
     c.cut->setEnabled(selection);
     c.paste->setEnabled(m_textControls->clipboardHasText());
 }

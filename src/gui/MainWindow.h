@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+class ByteCopy;
 class Desktop;
 class EncodingMenu;
+class InspectorDock;
 class FileList;
 class QMdiArea;
 class QMdiSubWindow;
@@ -80,6 +82,7 @@ public:
     // encoding of the window it searches.
     const SearchRequest &lastSearch() const { return m_lastSearch; }
     EncodingMenu *encodingMenu() const { return m_encodingMenu; }
+    InspectorDock *inspectorDock() const { return m_inspectorDock; }
 
     // The controls, for tests and for the accessibility tree.
     const MainControls &controls() const { return m_controls; }
@@ -105,6 +108,11 @@ private:
     // the active window, once at its end rather than once for each window
     // the command moves, activates or closes.
     void runOverWindows(const std::function<void()> &command);
+    // The hex view's selection: copies, the inspector (MainSelection.cpp).
+    void connectByteCommands();
+    void copy();
+    void copyAsText();
+    void showCursorStatus();
 
     // Viewer windows and the file list (MainWindow.cpp).
     void connectViewer(ViewerWindow *viewer);
@@ -138,6 +146,8 @@ private:
     FileList *m_fileList = nullptr;
     TextControlTracker *m_textControls = nullptr;
     EncodingMenu *m_encodingMenu = nullptr;
+    ByteCopy *m_byteCopy = nullptr;
+    InspectorDock *m_inspectorDock = nullptr;
     SearchRequest m_lastSearch;
     std::deque<std::string> m_pendingFiles;
     std::optional<TypedPosition> m_startPosition; // where the pending files open

@@ -10,6 +10,7 @@
 
 namespace {
 const char *const panelNames[StatusPanels::Count] = {"Hint", "File name", "Block offset", "File size"};
+const char *const cursorName = "Cursor";
 const char *const encodingName = "Encoding";
 
 // A listener hears what a panel holds and then its text: "Block offset: 768".
@@ -40,6 +41,8 @@ StatusPanels::StatusPanels(QWidget *parent)
     m_row->setMinimumSize(0, fontMetrics().height() + 4);
     for (int i = 0; i < Count; ++i)
         m_labels[static_cast<size_t>(i)] = newPanel(m_row, QStringLiteral("panel%1").arg(i), panelNames[i]);
+    m_cursor = newPanel(m_row, QStringLiteral("cursorPanel"), cursorName);
+    m_cursor->hide();
     m_encoding = newPanel(m_row, QStringLiteral("encodingPanel"), encodingName);
     m_encoding->setCursor(Qt::PointingHandCursor);
     m_encoding->installEventFilter(this);
@@ -90,17 +93,30 @@ void StatusPanels::setEncodingText(const QString &text)
     placePanels();
 }
 
+void StatusPanels::setCursorText(const QString &text)
+{
+    if (m_cursor->text() == text)
+        return;
+    m_cursor->setText(text);
+    m_cursor->setAccessibleName(panelAccessibleName(cursorName, text));
+    m_cursor->setVisible(!text.isEmpty());
+    placePanels();
+}
+
 void StatusPanels::placePanels()
 {
-    // The encoding panel ends where the row ends, as wide as its text. The
-    // four others fill the row up to it: they start at the bar's left edge;
+    // The encoding panel ends where the row ends, as wide as its text, the
+    // cursor panel before it likewise. The four others fill the row up to
+    // them: they start at the bar's left edge;
     // the last takes what is left, however wide panel 3 was set. The offset
     // and the size are never cut: they take the room they need from the
     // hint panel, then the name's.
     const int h = m_row->height();
     const int encodingWidth = m_encoding->sizeHint().width();
-    const int room = qMax(0, m_row->width() - encodingWidth);
-    m_encoding->setGeometry(room, 0, encodingWidth, h);
+    const int cursorWidth = m_cursor->text().isEmpty() ? 0 : m_cursor->sizeHint().width();
+    const int room = qMax(0, m_row->width() - encodingWidth - cursorWidth);
+    m_cursor->setGeometry(room, 0, cursorWidth, h);
+    m_encoding->setGeometry(room + cursorWidth, 0, encodingWidth, h);
 
     const std::vector<int> wanted(m_widths.begin(), m_widths.end());
     std::vector<int> least(Count, 0);

@@ -1,6 +1,6 @@
 #pragma once
 // The status bar: four panels side by side, the last one reaching the
-// encoding panel at the end of the bar. Panel widths are set from outside;
+// cursor panel and the encoding panel at the end of the bar. Panel widths are set from outside;
 // the labels have fixed sizes so that changing a text never relays out the
 // bar, except when a number needs more room than its panel has: numbers are
 // never cut. The encoding panel is as wide as its text, and a click on it
@@ -28,6 +28,11 @@ public:
     int panelWidth(int index) const { return m_widths[static_cast<size_t>(index)]; }
     QLabel *panel(int index) const { return m_labels[static_cast<size_t>(index)]; }
 
+    // Where the hex view's cursor stands and how much is selected, just
+    // before the encoding panel, as wide as its text; gone while empty.
+    void setCursorText(const QString &text);
+    QLabel *cursorPanel() const { return m_cursor; }
+
     // The active window's encoding, at the right end; empty without one.
     void setEncodingText(const QString &text);
     QLabel *encodingPanel() const { return m_encoding; }
@@ -44,6 +49,7 @@ private:
 
     QWidget *m_row = nullptr;
     std::array<QLabel *, Count> m_labels{};
+    QLabel *m_cursor = nullptr;
     QLabel *m_encoding = nullptr;
     std::array<int, Count> m_widths{{210, 50, 50, 50}};
     // True while a number panel holds room taken from the others.

@@ -25,6 +25,7 @@ void ViewerWindow::connectReader()
     connect(m_fileReader.get(), &FileReader::measured, this, &ViewerWindow::sizeMeasured);
     connect(m_fileReader.get(), &FileReader::searchProgress, this, &ViewerWindow::searchAdvanced);
     connect(m_fileReader.get(), &FileReader::searchFinished, this, &ViewerWindow::searchFinished);
+    connect(m_fileReader.get(), &FileReader::rangeRead, this, &ViewerWindow::rangeRead);
     m_slowRead = new QTimer(this);
     m_slowRead->setSingleShot(true);
     m_slowRead->setInterval(SlowReadMs);

@@ -65,6 +65,7 @@ void ViewerWindow::init()
     setWindowIcon(icons::program());
     m_wheel = new WheelPaging(this);
     connect(m_wheel, &WheelPaging::pageRequested, this, &ViewerWindow::wheelPaged);
+    connect(this, &ViewerWindow::fileSizeChanged, this, &ViewerWindow::keepSelectionInFile);
 }
 
 void ViewerWindow::showOpenFailure(const QString &reason)
@@ -251,6 +252,7 @@ void ViewerWindow::showHex(const unsigned char *data, int count)
         m_hexPage = new HexPageView(m_client);
         m_layout->addWidget(m_hexPage);
         m_wheel->watchPage(m_hexPage);
+        attachHexPage();
     }
     prepareHexPage();
     m_hexPage->setPageOffset(blockOffset());
@@ -306,9 +308,11 @@ void ViewerWindow::showText(const unsigned char *data, int count)
 
 void ViewerWindow::setTextMode(bool on)
 {
+    const ByteSelection before = selection();
     m_textMode = on;
     if (m_fileReader)
         showBlock(m_file.data(), m_file.bytesRead());
+    reportSelection(before);
 }
 
 void ViewerWindow::closeEvent(QCloseEvent *event)

@@ -6,6 +6,7 @@
 // the window that holds it: it reports what happens through its signals,
 // which the holder connects.
 
+#include "ByteSelection.h"
 #include "FileReader.h"
 #include "FileState.h"
 #include "SearchPattern.h"
@@ -74,6 +75,15 @@ public:
     HexPageView *hexPage() const { return m_hexPage; }
     TextPageView *textPage() const { return m_textPage; }
 
+    // The hex view's cursor and selection, as file offsets; none while the
+    // text view shows. Kept while the window pages and switches view, and
+    // dropped when the file no longer reaches them.
+    ByteSelection selection() const { return m_textMode ? ByteSelection {} : m_selection; }
+    // Asks the reader for the bytes [offset, offset + length), read on its
+    // thread: rangeRead() answers with the id returned (0: no reader, no
+    // answer).
+    unsigned readRange(qint64 offset, qint64 length);
+
     // Moves: each asks for the block and returns true, or returns false when
     // refused (nothing changes then). They count from the block last asked
     // for, so that presses made while a read is slow add up, and only the
@@ -123,6 +133,10 @@ signals:
     // The current block changed (not sent for each block a search passes:
     // once per block it shows).
     void blockMoved();
+    // selection() changed: the bytes from anchor to cursor, both -1 for none.
+    void selectionChanged(qint64 anchor, qint64 cursor);
+    // Bytes asked for with readRange() have been read.
+    void rangeRead(const RangeRead &range);
     // The file's size was taken anew and had changed.
     void fileSizeChanged();
     // Following the end was turned on or off.
@@ -170,6 +184,11 @@ private:
     void prepareHexPage();
     void showText(const unsigned char *data, int count);
     void wheelPaged(int blocks);
+    // The cursor and the selection (ViewerSelection.cpp).
+    void attachHexPage();
+    void hexSelectionChanged(qint64 anchor, qint64 cursor);
+    void keepSelectionInFile();
+    void reportSelection(const ByteSelection &before);
     // Following the end (ViewerReload.cpp).
     void followEnd();
     static QString nameChange(const QString &name, NameState state);
@@ -211,4 +230,6 @@ private:
     TextEncoding m_encoding;
     int64_t m_matchBegin = -1; // the match shown, as file offsets
     int64_t m_matchEnd = -1;
+    ByteSelection m_selection; // kept while the text view shows
+    unsigned m_rangeId = 0; // the newest readRange()'s
 };

@@ -256,9 +256,12 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items"); // "-" for a separator
         QTest::newRow("File") << "fileMenu" << "&File" << QStringList{"&Open", "&Reload", "&Close", "Close A&ll", "-", "E&xit"};
-        QTest::newRow("Edit") << "editMenu" << "&Edit" << QStringList{"&Copy", "-", "&Find", "Find &Again"};
-        QTest::newRow("View") << "viewMenu" << "&View"
-                              << QStringList{"&Text/Hex view", "-", "Page &Up", "Page &Down", "&Go to ...", "Follow &end", "-", "En&coding"};
+        QTest::newRow("Edit") << "editMenu"
+                              << "&Edit" << QStringList { "&Copy", "Copy as &text", "-", "&Find", "Find &Again" };
+        QTest::newRow("View") << "viewMenu"
+                              << "&View"
+                              << QStringList { "&Text/Hex view", "-", "Page &Up", "Page &Down", "&Go to ...",
+                                     "Follow &end", "Data &inspector", "-", "En&coding" };
         QTest::newRow("Window") << "windowMenu" << "&Window"
                                 << QStringList{"&Tile", "&Horizontal mosaic", "&Vertical mosaic", "&Minimize All",
                                                "&Show all"};
