@@ -201,7 +201,7 @@ void MainWindow::viewerActivated(QMdiSubWindow *window)
         m_fileList->select(v);
         showStatus();
         // What another window said of its file does not hold for this one.
-        const QString notice = v->notice();
+        const QString notice = v->currentNotice();
         if (!notice.isEmpty() || (m_noticeShown && m_noticeShown != v))
             statusPanels()->setPanelText(0, notice);
         m_noticeShown = notice.isEmpty() ? nullptr : v;
