@@ -169,8 +169,10 @@ void MainWindow::connectViewer(ViewerWindow *v)
     connect(v, &ViewerWindow::followingEndChanged, this, &MainWindow::updateCommands);
     // What a window has to say is for the hint panel while it is the active one.
     connect(v, &ViewerWindow::notice, this, [this, v](const QString &text) {
-        if (v == activeViewer())
+        if (v == activeViewer()) {
             statusPanels()->setPanelText(0, text);
+            m_noticeShown = text.isEmpty() ? nullptr : v;
+        }
     });
     connect(v, &ViewerWindow::openFailed, this, [this] {
         updateCommands();
@@ -207,6 +209,11 @@ void MainWindow::viewerActivated(QMdiSubWindow *window)
     if (auto *v = qobject_cast<ViewerWindow *>(window)) {
         m_fileList->select(v);
         showStatus();
+        // What another window said of its file does not hold for this one.
+        const QString notice = v->currentNotice();
+        if (!notice.isEmpty() || (m_noticeShown && m_noticeShown != v))
+            statusPanels()->setPanelText(0, notice);
+        m_noticeShown = notice.isEmpty() ? nullptr : v;
     } else if (openViewers().isEmpty()) {
         // The last viewer window is gone: its file's panels go with it.
         showStatus();

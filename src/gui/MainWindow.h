@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <deque>
 #include <functional>
@@ -155,4 +156,5 @@ private:
     int m_overWindows = 0; // commands over many windows running
     // Closed: the program's loop is ending; names still to open are not.
     bool m_closed = false;
+    QPointer<ViewerWindow> m_noticeShown; // the window whose notice the hint panel shows
 };

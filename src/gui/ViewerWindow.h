@@ -62,6 +62,9 @@ public:
 
     // What the window knows of its file, or null for a window without one.
     const FileState *reader() const { return m_fileReader ? &m_file : nullptr; }
+    // What the window has to say of its file now: that a block is on its
+    // way, or could not be read whole; empty when all is well.
+    QString currentNotice() const { return m_readingNote.isEmpty() ? m_readFailure : m_readingNote; }
     // True while a block asked for, or the size Reload asked for, has not
     // arrived yet.
     bool isReading() const { return m_readPending || m_reloading; }

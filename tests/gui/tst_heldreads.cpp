@@ -235,7 +235,11 @@ private slots:
         connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
         ticker.start();
 
+        // The hint panel speaks for the active window: the note goes with
+        // the other window active, and comes back with the held one.
+        QTRY_COMPARE_WITH_TIMEOUT(form->panelText(0), readingNote(Block), Patience);
         makeActive(other);
+        QCOMPARE(form->panelText(0), QString());
         type(Qt::Key_PageDown);
         QVERIFY(testsupport::settle(other));
         verifyOnBlock(other, otherContent, 1);
@@ -263,6 +267,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, Patience);
         QVERIFY(stuck->isReading());
         QCOMPARE(stuck->reader()->blockIndex(), qint64(0));
+        makeActive(stuck);
+        QCOMPARE(form->panelText(0), readingNote(Block));
 
         held.release();
         QVERIFY(testsupport::settle(stuck));
