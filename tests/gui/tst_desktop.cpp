@@ -216,12 +216,13 @@ private slots:
         QMimeData data;
         data.setUrls({QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))});
         const auto [entered, dropped] = dragAndDrop(&data);
+        // The reader opens the file on its thread: the name goes once it has.
+        QVERIFY(testsupport::settle(form));
         ::unlink(path.constData());
         QVERIFY(entered);
         QVERIFY(dropped);
         ViewerWindow *active = form->activeViewer();
         QVERIFY(active && active->reader());
-        QVERIFY(testsupport::settle(active));
         QCOMPARE(active->caption(), path);
         QVERIFY(active->reader()->isOpen());
         QCOMPARE(active->reader()->fileSize(), qint64(5));

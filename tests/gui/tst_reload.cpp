@@ -172,9 +172,12 @@ private slots:
                 QTest::keyClick(edit, Qt::Key_Return);
             });
         } else if (key == Qt::Key_G) {
-            testsupport::onNextModal([](QWidget *dialog) {
+            testsupport::onNextModal([this](QWidget *dialog) {
                 auto *edit = dialog->findChild<QLineEdit *>();
                 QVERIFY(edit);
+                // The size is taken anew as the dialog opens, and comes while
+                // it is up, as it does before a person has typed.
+                QTRY_COMPARE(form->panelText(3), QStringLiteral("101006"));
                 edit->setText(QStringLiteral("101003"));
                 QTest::keyClick(edit, Qt::Key_Return);
             });
