@@ -57,11 +57,12 @@ void ByteCopy::put(const QByteArray &bytes)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
     const auto size = static_cast<std::size_t>(bytes.size());
+    const QString count = size == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(size);
     if (m_form == Form::Hex) {
         QApplication::clipboard()->setText(QString::fromStdString(hexpage::bytesAsHex(data, size)));
-        emit copied(QStringLiteral("Copied %1 bytes as hex").arg(bytes.size()));
+        emit copied(QStringLiteral("Copied %1 as hex").arg(count));
     } else {
         QApplication::clipboard()->setText(QString::fromStdU16String(decodeBytes(data, size, m_encoding)));
-        emit copied(QStringLiteral("Copied %1 bytes as text").arg(bytes.size()));
+        emit copied(QStringLiteral("Copied %1 as text").arg(count));
     }
 }

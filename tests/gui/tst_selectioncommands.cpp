@@ -130,8 +130,8 @@ private slots:
         else
             testsupport::keyClick(v->hexPage(), Qt::Key_C, Qt::ControlModifier);
         QTRY_COMPARE(QApplication::clipboard()->text(), expected);
-        QCOMPARE(
-            form->panelText(0), QStringLiteral("Copied %1 bytes as %2").arg(bytes.size()).arg(asText ? "text" : "hex"));
+        const QString count = bytes.size() == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes.size());
+        QCOMPARE(form->panelText(0), QStringLiteral("Copied %1 as %2").arg(count).arg(asText ? "text" : "hex"));
     }
 
     void limit_data()
