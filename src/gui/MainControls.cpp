@@ -94,6 +94,16 @@ void buildActions(QMainWindow *window, MainControls &c)
         QStringLiteral("Inspector de datos|Mostrar qué valen los bytes en el cursor"));
     c.dataInspector->setCheckable(true);
 
+    c.toggleMark = make("toggleMarkAction", QStringLiteral("Toggle &mark"),
+                        QStringLiteral("Marcar|Marcar o desmarcar el bloque actual del fichero activo"));
+    c.toggleMark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+    c.nextMark = make("nextMarkAction", QStringLiteral("&Next mark"),
+                      QStringLiteral("Marca siguiente|Ir a la marca siguiente del fichero activo"));
+    c.nextMark->setShortcut(QKeySequence(Qt::Key_F2));
+    c.previousMark = make("previousMarkAction", QStringLiteral("&Previous mark"),
+                          QStringLiteral("Marca anterior|Ir a la marca anterior del fichero activo"));
+    c.previousMark->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
+
     c.cascade = make("cascadeAction", QStringLiteral("&Tile"), QStringLiteral("Cascada"));
     c.cascade->setIcon(icons::cascade());
     c.tileHorizontal = make("tileHorizontalAction", QStringLiteral("&Horizontal mosaic"), QStringLiteral("Mosaico Horizontal"));
@@ -136,6 +146,9 @@ void buildMenus(QMainWindow *window, MainControls &c)
     c.viewMenu->addAction(c.toggleView);
     c.viewMenu->addSeparator();
     c.viewMenu->addActions({ c.pageUp, c.pageDown, c.goTo, c.followEnd, c.dataInspector });
+
+    c.bookmarksMenu = menu("bookmarksMenu", QStringLiteral("&Bookmarks"), QStringLiteral("Marcas del fichero activo"));
+    c.bookmarksMenu->addActions({ c.toggleMark, c.nextMark, c.previousMark });
 
     c.windowMenu = menu("windowMenu", QStringLiteral("&Window"), QStringLiteral("Gestión de ventana"));
     c.windowMenu->addActions({c.cascade, c.tileHorizontal, c.tileVertical, c.minimizeAll, c.arrangeAll});

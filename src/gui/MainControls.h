@@ -32,6 +32,9 @@ struct MainControls {
     QAction *goTo = nullptr;
     QAction *followEnd = nullptr; // checked: the active viewer keeps to the end
     QAction *dataInspector = nullptr; // checked: the inspector shows
+    QAction *toggleMark = nullptr; // marks or unmarks the active viewer's block
+    QAction *nextMark = nullptr;
+    QAction *previousMark = nullptr;
     QAction *cascade = nullptr;
     QAction *tileHorizontal = nullptr;
     QAction *tileVertical = nullptr;
@@ -43,6 +46,7 @@ struct MainControls {
     QMenu *fileMenu = nullptr;
     QMenu *editMenu = nullptr;
     QMenu *viewMenu = nullptr;
+    QMenu *bookmarksMenu = nullptr; // its marks are listed by BookmarkMenu
     QMenu *windowMenu = nullptr;
     QMenu *helpMenu = nullptr;
 

@@ -67,6 +67,7 @@ MainWindow::MainWindow(Desktop &desktop, QWidget *parent)
     connect(statusPanels(), &StatusPanels::encodingPanelClicked, this,
             [this, encodingPanel] { m_encodingMenu->popUpOver(encodingPanel); });
     connectCommands();
+    connectMarks();
     connectByteCommands();
     setAcceptDrops(true);
 
@@ -311,7 +312,8 @@ void MainWindow::updateCommands()
     // File commands: while a viewer window is open, or names wait to be.
     const QList<ViewerWindow *> viewers = openViewers();
     const bool files = !viewers.isEmpty() || !m_pendingFiles.empty();
-    for (QAction *a : {c.find, c.findAgain, c.goTo, c.closeAll, c.pageDown, c.pageUp, c.reload})
+    for (QAction *a : {c.find, c.findAgain, c.goTo, c.closeAll, c.pageDown, c.pageUp, c.reload, c.toggleMark,
+                       c.nextMark, c.previousMark})
         a->setEnabled(files);
     // Following the end: per window, for a file that is open.
     ViewerWindow *active = activeViewer();

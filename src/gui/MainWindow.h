@@ -14,11 +14,13 @@
 #include <QPointer>
 
 #include <deque>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+class BookmarkMenu;
 class ByteCopy;
 class Desktop;
 class EncodingMenu;
@@ -72,6 +74,11 @@ public:
     void findAgain();
     void showAbout();
     void stopSearch();
+    // The active window's marks (MainMarks.cpp).
+    void toggleMark();
+    void nextMark();
+    void previousMark();
+    void goToMark(int64_t offset);
     // The bytes the last accepted search looks for in the active window
     // (in the locale's encoding without one).
     QByteArray lastSearchText() const;
@@ -83,6 +90,7 @@ public:
     // encoding of the window it searches.
     const SearchRequest &lastSearch() const { return m_lastSearch; }
     EncodingMenu *encodingMenu() const { return m_encodingMenu; }
+    BookmarkMenu *bookmarkMenu() const { return m_bookmarkMenu; }
     InspectorDock *inspectorDock() const { return m_inspectorDock; }
 
     // The controls, for tests and for the accessibility tree.
@@ -104,6 +112,7 @@ protected:
 private:
     // Wiring (MainCommands.cpp).
     void connectCommands();
+    void connectMarks();
     // Runs a command over many windows (the Window menu's, Close All): the
     // area paints, and the commands, the file list and the status bar follow
     // the active window, once at its end rather than once for each window
@@ -147,6 +156,7 @@ private:
     FileList *m_fileList = nullptr;
     TextControlTracker *m_textControls = nullptr;
     EncodingMenu *m_encodingMenu = nullptr;
+    BookmarkMenu *m_bookmarkMenu = nullptr;
     ByteCopy *m_byteCopy = nullptr;
     InspectorDock *m_inspectorDock = nullptr;
     SearchRequest m_lastSearch;

@@ -6,6 +6,7 @@
 // the window that holds it: it reports what happens through its signals,
 // which the holder connects.
 
+#include "BlockMarks.h"
 #include "ByteSelection.h"
 #include "FileReader.h"
 #include "FileState.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class Desktop;
 class HexPageView;
@@ -95,6 +97,17 @@ public:
     bool pageUp();
     bool goToBlock(int64_t n);
     bool goToPosition(int64_t position);
+
+    // Marks (ViewerMarks.cpp): the blocks marked in this window, by where
+    // each starts, kept as long as the window. Marking counts, as the moves
+    // do, from the block last asked for. Each returns false when refused
+    // (no open file; no mark within the file): nothing changes then.
+    bool toggleMark();
+    std::vector<int64_t> marks() const { return m_marks.list(); }
+    bool goToNextMark();
+    bool goToPreviousMark();
+    // A mark the file no longer reaches goes to its last block.
+    bool goToMark(int64_t offset);
 
     // Takes the file's size anew (a jump goes as far as the file reaches
     // now); fileSizeChanged() tells when it changed.
@@ -235,4 +248,5 @@ private:
     int64_t m_matchEnd = -1;
     ByteSelection m_selection; // kept while the text view shows
     unsigned m_rangeId = 0; // the newest readRange()'s
+    BlockMarks m_marks;
 };

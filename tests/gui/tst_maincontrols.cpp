@@ -262,6 +262,8 @@ private slots:
                               << "&View"
                               << QStringList { "&Text/Hex view", "-", "Page &Up", "Page &Down", "&Go to ...",
                                      "Follow &end", "Data &inspector", "-", "En&coding" };
+        QTest::newRow("Bookmarks") << "bookmarksMenu" << "&Bookmarks"
+                                   << QStringList{"Toggle &mark", "&Next mark", "&Previous mark", "-", "No marks"};
         QTest::newRow("Window") << "windowMenu" << "&Window"
                                 << QStringList{"&Tile", "&Horizontal mosaic", "&Vertical mosaic", "&Minimize All",
                                                "&Show all"};
@@ -283,7 +285,7 @@ private slots:
         QStringList titles;
         for (QAction *action : form->menuBar()->actions())
             titles.append(action->text());
-        QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "&Window", "&Help"}));
+        QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "&Bookmarks", "&Window", "&Help"}));
     }
 
     void shortcuts_data()
@@ -303,6 +305,9 @@ private slots:
         QTest::newRow("Page Up") << "pageUpAction" << "PgUp";
         QTest::newRow("Page Down") << "pageDownAction" << "PgDown";
         QTest::newRow("Go to") << "goToAction" << "Ctrl+G";
+        QTest::newRow("Toggle mark") << "toggleMarkAction" << "Ctrl+F2";
+        QTest::newRow("Next mark") << "nextMarkAction" << "F2";
+        QTest::newRow("Previous mark") << "previousMarkAction" << "Shift+F2";
         QTest::newRow("Tile") << "cascadeAction" << "";
         QTest::newRow("Horizontal mosaic") << "tileHorizontalAction" << "";
         QTest::newRow("Vertical mosaic") << "tileVerticalAction" << "";
@@ -342,6 +347,12 @@ private slots:
         QTest::newRow("Reload") << "reloadAction" << "Recargar" << "Volver a leer el fichero activo";
         QTest::newRow("Follow end") << "followEndAction" << "Seguir el final"
                                     << "Seguir el final del fichero activo mientras crece";
+        QTest::newRow("Toggle mark") << "toggleMarkAction" << "Marcar"
+                                     << "Marcar o desmarcar el bloque actual del fichero activo";
+        QTest::newRow("Next mark") << "nextMarkAction" << "Marca siguiente"
+                                   << "Ir a la marca siguiente del fichero activo";
+        QTest::newRow("Previous mark") << "previousMarkAction" << "Marca anterior"
+                                       << "Ir a la marca anterior del fichero activo";
         QTest::newRow("no bar: both parts") << "cascadeAction" << "Cascada" << "Cascada";
         QTest::newRow("no hint") << "closeAllAction" << "Close All" << "";
     }
