@@ -136,6 +136,8 @@ std::string HelpText()
            "  Ctrl+T                switch between the hex and the text view\n"
            "  Ctrl+F, F3            find, find again\n"
            "  Esc                   stop a running search\n"
+           "  Ctrl+F2               mark or unmark the current block\n"
+           "  F2, Shift+F2          next, previous mark, round the window's marks\n"
            "  Ctrl+C                copy the text selected in the text view\n"
            "\n"
            "Exit status: 0 when Pagra ends normally, 1 without a display,\n"
