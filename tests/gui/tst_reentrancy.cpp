@@ -217,7 +217,7 @@ private slots:
         QVERIFY(inside > 0);
 
         // The pages left on screen are the files' bytes.
-        QCoreApplication::processEvents();
+        QVERIFY(testsupport::settle(form));
         for (int i = 0; i < form->viewerCount(); ++i) {
             ViewerWindow *w = form->viewer(i);
             QVERIFY(w && w->reader() && w->reader()->isOpen());
@@ -229,7 +229,8 @@ private slots:
 
         form->closeAll();
         QTRY_VERIFY(form->findChildren<ViewerWindow *>().isEmpty());
-        QCOMPARE(testsupport::openDescriptors(), descriptors);
+        // The readers close their files on their own threads.
+        QTRY_COMPARE(testsupport::openDescriptors(), descriptors);
         delete form;
         ::close(bigFd);
         ::close(smallFd);

@@ -58,6 +58,8 @@ void MainWindowTest::openWithDialog(const QByteArray &name, bool f3)
     QTest::keyClick(form, f3 ? Qt::Key_F3 : Qt::Key_O, Qt::ControlModifier);
     QVERIFY(answered);
     reactivate();
+    // The new window's reader opens the file and brings its first block.
+    QVERIFY(testsupport::settle(form));
 }
 
 // The offscreen platform has no window manager to give the activation
