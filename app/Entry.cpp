@@ -2,6 +2,7 @@
 
 #include "AccessibleTextRanges.h"
 #include "Desktop.h"
+#include "FileReader.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "ProgramOptions.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,4 +53,13 @@ int runPagra(int argc, char **argv)
     app.exec();
     delete window;
     return 0;
+}
+
+int endPagra(int status)
+{
+    if (FileReader::runningThreads() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

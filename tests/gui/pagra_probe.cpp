@@ -146,5 +146,5 @@ int main(int argc, char **argv)
         std::puts("ended");
         std::fflush(stdout);
     }
-    return status;
+    return endPagra(status);
 }

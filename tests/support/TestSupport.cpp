@@ -26,7 +26,9 @@ void initApplication() { platform::InitApplication(QStringLiteral("Pagra"), QStr
 
 void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
 {
-    auto *timer = new QTimer;
+    // Owned by the application, so that one still waiting when the tests
+    // end goes with it.
+    auto *timer = new QTimer(qApp);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     timer->setInterval(5);
