@@ -58,7 +58,10 @@ int runPagra(int argc, char **argv)
 int endPagra(int status)
 {
     if (FileReader::runningThreads() > 0) {
-        std::fflush(nullptr);
+        // Only the program's own output: a stream a stuck reader holds would
+        // hold its flush too.
+        std::fflush(stdout);
+        std::fflush(stderr);
         std::_Exit(status);
     }
     return status;
