@@ -32,14 +32,15 @@ bool onlyBlanksFrom(const std::u16string &text, std::size_t i)
 
 HexPattern failure(std::string message)
 {
-    return { {}, std::move(message) };
+    return { {}, {}, std::move(message) };
 }
 } // namespace
 
 HexPattern parseHexPattern(const std::u16string &text)
 {
     HexPattern result;
-    int high = -1; // the first digit of a byte begun
+    int high = -1; // the first digit of a byte begun, or Wildcard
+    constexpr int Wildcard = 16;
     std::size_t position = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = nextCharacter(text, i);
@@ -50,15 +51,26 @@ HexPattern parseHexPattern(const std::u16string &text)
                     std::string(c == ' ' ? "Space" : "Tab") + " inside a byte at position " + std::to_string(position));
             continue;
         }
-        const int value = hexValue(c);
+        const int value = c == '?' ? Wildcard : hexValue(c);
         if (value < 0)
             return failure("Not a hex digit: " + shown(c) + " at position " + std::to_string(position));
         if (high < 0) {
             high = value;
+            continue;
+        }
+        if ((high == Wildcard) != (value == Wildcard))
+            return failure("A wildcard is a whole byte, ??, at position "
+                + std::to_string(value == Wildcard ? position : position - 1));
+        if (value == Wildcard) {
+            result.anyByte.resize(result.bytes.size());
+            result.anyByte.push_back(true);
+            result.bytes += '\0';
         } else {
             result.bytes += static_cast<char>(high << 4 | value);
-            high = -1;
+            if (!result.anyByte.empty())
+                result.anyByte.push_back(false);
         }
+        high = -1;
     }
     if (high >= 0)
         return failure("Odd number of hex digits");

@@ -56,7 +56,7 @@ SearchDialog::SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encod
 
     m_hex = new QCheckBox(QStringLiteral("&Hex"), this);
     m_hex->setObjectName(QStringLiteral("hexBox"));
-    m_hex->setToolTip(QStringLiteral("The text is bytes in hex: 4a c3 b6 or 4AC3B6"));
+    m_hex->setToolTip(QStringLiteral("The text is bytes in hex: 4a c3 b6 or 4AC3B6; ?? stands for any byte"));
     m_hex->setGeometry(10, ChoicesTop, 89, ChoicesHeight);
     m_hex->setChecked(choices.hex);
 

@@ -12,7 +12,7 @@ private slots:
     void parse_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("bytes"); // as hex, when accepted
+        QTest::addColumn<QByteArray>("bytes"); // as hex, when accepted, with ?? for a wildcard
         QTest::addColumn<QString>("error");
 
         QTest::newRow("spaced") << "4a c3 b6" << QByteArray("4ac3b6") << "";
@@ -21,6 +21,10 @@ private slots:
         QTest::newRow("tabs and runs of spaces") << "\t00   ff\t0a " << QByteArray("00ff0a") << "";
         QTest::newRow("one byte") << "00" << QByteArray("00") << "";
         QTest::newRow("every digit") << "0123456789abcdefABCDEF" << QByteArray("0123456789abcdefabcdef") << "";
+
+        QTest::newRow("wildcards") << "4D 5A ?? ?? 50 45" << QByteArray("4d5a????5045") << "";
+        QTest::newRow("wildcard first and last, unspaced") << "??00??" << QByteArray("??00??") << "";
+        QTest::newRow("only wildcards") << "?? ??" << QByteArray("????") << "";
 
         QTest::newRow("not a hex digit") << "4a g3" << QByteArray() << "Not a hex digit: 'g' at position 4";
         QTest::newRow("0x prefix") << "0x4a" << QByteArray() << "Not a hex digit: 'x' at position 2";
@@ -35,6 +39,9 @@ private slots:
         QTest::newRow("odd count") << "4ac" << QByteArray() << "Odd number of hex digits";
         QTest::newRow("odd count, blanks behind") << "4a c \t" << QByteArray() << "Odd number of hex digits";
         QTest::newRow("last digit alone") << "4a c" << QByteArray() << "Odd number of hex digits";
+        QTest::newRow("half a byte wild, after a digit") << "4a 4?" << QByteArray() << "A wildcard is a whole byte, ??, at position 5";
+        QTest::newRow("half a byte wild, before a digit") << "?a" << QByteArray() << "A wildcard is a whole byte, ??, at position 1";
+        QTest::newRow("single wildcard") << "4a ?" << QByteArray() << "Odd number of hex digits";
         QTest::newRow("empty") << "" << QByteArray() << "No bytes given";
         QTest::newRow("blanks only") << " \t " << QByteArray() << "No bytes given";
     }
@@ -46,7 +53,12 @@ private slots:
         QFETCH(QString, error);
         const HexPattern pattern = parseHexPattern(text.toStdU16String());
         QCOMPARE(QString::fromStdString(pattern.error), error);
-        QCOMPARE(QByteArray::fromStdString(pattern.bytes).toHex(), bytes);
+        QByteArray shown;
+        for (std::size_t i = 0; i < pattern.bytes.size(); ++i)
+            shown += i < pattern.anyByte.size() && pattern.anyByte[i]
+                ? QByteArray("??")
+                : QByteArray(1, pattern.bytes[i]).toHex();
+        QCOMPARE(shown, bytes);
     }
 };
 

@@ -133,6 +133,15 @@ private slots:
         QTest::newRow("hex with 00 and ff, beginning in a hole")
             << QStringLiteral("00 ff 0a") << true << utf8 << true << 3 * MiB << true
             << QByteArray("100:01ff0a 2097152:ff0a") << 2 * MiB - 1;
+        QTest::newRow("hex wildcards across a block edge, after a near miss")
+            << QStringLiteral("4D 5A ?? ?? 50 45") << true << utf8 << true << qint64(4096) << false
+            << QByteArray("100:4d5a00005046 381:4d5affff5045") << qint64(381);
+        QTest::newRow("hex wildcards matching zeros in a hole, across a chunk edge")
+            << QStringLiteral("?? 00 ?? 7f") << true << utf8 << true << 2 * MiB << true
+            << QByteArray("1048576:7f") << MiB - 3;
+        QTest::newRow("hex wildcard first, across a chunk edge")
+            << QStringLiteral("?? 50 45") << true << utf8 << true << 2 * MiB << false
+            << QByteArray("1048575:5045") << MiB - 2;
         QTest::newRow("longer than a block, any case")
             << QString(500, QLatin1Char('q')) << false << utf8 << false << qint64(4096) << false
             << QByteArray("300:") + QByteArray(500, 'Q').toHex() << qint64(300);

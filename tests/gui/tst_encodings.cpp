@@ -99,6 +99,13 @@ private slots:
             << TextEncoding::Latin1 << QStringLiteral("4AC3B6") << true << true << both
             << QList<QByteArray>{fromHex("4ac3b6")};
 
+        // Any bytes in the wildcards' places, across the end of block 1;
+        // a near miss before it.
+        const QByteArray mz = placed(placed(dots(2000), 100, fromHex("4d5a00005046")), Block - 3, fromHex("4d5aabcd5045"));
+        QTest::newRow("hex with wildcards across a block boundary")
+            << TextEncoding::Utf16LE << QStringLiteral("4D 5A ?? ?? 50 45") << true << true << mz
+            << QList<QByteArray>{fromHex("4d5aabcd5045")};
+
         // "JöRg" across the end of block 2; "jorg" (no accent) before it.
         const QByteArray straddle = placed(placed(dots(2000), 50, "jorg"), 3 * Block - 2, QStringLiteral("JöRg").toUtf8());
         QTest::newRow("UTF-8, any case, across a block boundary")
@@ -185,6 +192,8 @@ private slots:
                                          << QStringLiteral("Not a hex digit: 'g' at position 5");
         QTest::newRow("odd digits") << TextEncoding::Utf8 << QStringLiteral("4a c") << true
                                     << QStringLiteral("Odd number of hex digits");
+        QTest::newRow("half a byte wild") << TextEncoding::Utf8 << QStringLiteral("4a ?a") << true
+                                          << QStringLiteral("A wildcard is a whole byte, ??, at position 4");
         QTest::newRow("space inside a byte") << TextEncoding::Latin1 << QStringLiteral("4 a") << true
                                              << QStringLiteral("Space inside a byte at position 2");
         // An empty field is the empty search, Hex or not; blanks alone are no bytes.
