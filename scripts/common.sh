@@ -5,7 +5,7 @@ set -euo pipefail
 PAGRA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian packages needed to build and run Pagra.
-PAGRA_BUILD_PACKAGES=(cmake g++ ninja-build qt6-base-dev fonts-liberation fontconfig)
+PAGRA_BUILD_PACKAGES=(cmake g++ ninja-build pkgconf qt6-base-dev libhyperscan-dev fonts-liberation fontconfig)
 # And to build the Debian package: dpkg-shlibdeps, and file, with which cpack
 # finds the programs whose libraries give the dependencies.
 PAGRA_PACKAGE_PACKAGES=(dpkg-dev file)

@@ -17,10 +17,13 @@ void Finder::reset(int64_t offset)
 {
     m_carry.clear();
     m_next = offset;
+    m_streamStart = -1;
 }
 
 int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t count)
 {
+    if (m_pattern.regexProgram())
+        return feedExpression(offset, data, count);
     const std::size_t n = m_pattern.longest();
     if (offset != m_next)
         m_carry.clear();
@@ -53,6 +56,24 @@ int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t coun
         keepTail(m_seam.data() + (m_seam.size() - kept), kept, m_next - static_cast<int64_t>(kept));
     }
     return -1;
+}
+
+int64_t Finder::feedExpression(int64_t offset, const unsigned char *data, std::size_t count)
+{
+    if (!m_stream)
+        m_stream = std::make_unique<RegexProgram::Stream>(m_pattern.regexProgram());
+    if (offset != m_next || m_streamStart < 0) {
+        m_stream->restart();
+        m_streamStart = offset;
+    }
+    m_next = offset + static_cast<int64_t>(count);
+    const RegexProgram::Match m = m_stream->feed(data, count);
+    if (!m.found)
+        return -1;
+    const int64_t base = m_streamStart;
+    m_streamStart = -1; // the next match begins after these bytes
+    m_matchEnd = base + static_cast<int64_t>(m.end);
+    return base + static_cast<int64_t>(m.begin);
 }
 
 int64_t Finder::found(int64_t at, std::size_t length)

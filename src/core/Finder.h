@@ -4,12 +4,16 @@
 // bytes from the earliest place where a match may still begin, so the cost
 // per byte fed does not grow with the text's length. A piece that does not
 // continue the one before (a short read, a gap, a jump) drops the carry, so
-// every offset reported is a match of bytes as they were fed. Qt-free.
+// every offset reported is a match of bytes as they were fed. A regular
+// expression is fed to a stream of its own instead, which a gap restarts;
+// its first match is the one that ends first. Qt-free.
 
+#include "RegexProgram.h"
 #include "SearchPattern.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,11 +55,14 @@ public:
 
 private:
     int64_t found(int64_t at, std::size_t length);
+    int64_t feedExpression(int64_t offset, const unsigned char *data, std::size_t count);
     void keepTail(const unsigned char *tail, std::size_t size, int64_t at);
 
     SearchPattern m_pattern;
     std::vector<unsigned char> m_carry; // bytes ending at m_next where a match may begin
-    std::vector<unsigned char> m_seam;  // the carry and the start of a piece
+    std::vector<unsigned char> m_seam; // the carry and the start of a piece
     int64_t m_next = 0;
     int64_t m_matchEnd = -1;
+    std::unique_ptr<RegexProgram::Stream> m_stream; // for a regular expression
+    int64_t m_streamStart = -1; // the file offset the stream began at; -1: to begin anew
 };

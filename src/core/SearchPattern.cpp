@@ -1,6 +1,7 @@
 #include "SearchPattern.h"
 
 #include "MixedWidths.h"
+#include "RegexProgram.h"
 
 #include <algorithm>
 #include <cstring>
@@ -85,6 +86,15 @@ SearchPattern SearchPattern::exact(std::string bytes)
     return p;
 }
 
+SearchPattern SearchPattern::regex(std::shared_ptr<const RegexProgram> program)
+{
+    SearchPattern p;
+    p.m_valid = program != nullptr;
+    p.m_exact = false;
+    p.m_regex = std::move(program);
+    return p;
+}
+
 SearchPattern SearchPattern::fromUnits(std::vector<std::vector<std::string>> units, std::size_t alignment)
 {
     SearchPattern p;
@@ -126,11 +136,15 @@ SearchPattern SearchPattern::fromUnits(std::vector<std::vector<std::string>> uni
 
 std::size_t SearchPattern::shortest() const
 {
+    if (m_regex)
+        return m_regex->shortest();
     return m_mixed ? m_mixed->shortest() : m_length;
 }
 
 std::size_t SearchPattern::longest() const
 {
+    if (m_regex)
+        return std::max<std::size_t>(m_regex->longest(), 1);
     return m_mixed ? m_mixed->longest() : m_length;
 }
 
@@ -271,6 +285,8 @@ bool SearchPattern::matchesAt(const unsigned char *p) const
 
 bool SearchPattern::prefixMatches(const unsigned char *p, std::size_t count) const
 {
+    if (m_regex)
+        return true; // whether it may go on to match is the expression's to tell
     if (m_mixed)
         return m_mixed->prefixMatches(p, count);
     if (count >= m_length)
@@ -300,7 +316,7 @@ bool SearchPattern::prefixMatches(const unsigned char *p, std::size_t count) con
 
 bool SearchPattern::matchesZeros() const
 {
-    return m_zeros;
+    return m_regex || m_zeros; // an expression may match zeros: none is passed over
 }
 
 std::size_t SearchPattern::findIn(const unsigned char *hay, std::size_t size, int64_t at, std::size_t *length) const
@@ -310,6 +326,12 @@ std::size_t SearchPattern::findIn(const unsigned char *hay, std::size_t size, in
         const auto a = static_cast<int64_t>(m_alignment);
         return static_cast<std::size_t>((offset % a + a) % a);
     };
+    if (m_regex) {
+        const RegexProgram::Match m = m_regex->firstIn(hay, size);
+        if (length)
+            *length = m.end - m.begin;
+        return m.found ? m.begin : npos;
+    }
     if (m_mixed)
         return m_mixed->findIn(hay, size, skewOf(at), m_alignment, length);
     std::size_t hit = npos;
@@ -362,13 +384,14 @@ std::size_t SearchPattern::findAnywhere(const unsigned char *hay, std::size_t si
 
 std::size_t SearchPattern::findStart(const unsigned char *p, std::size_t size) const
 {
+    if (m_regex)
+        return size > 0 ? 0 : npos;
     if (m_mixed)
         return m_mixed->findStart(p, size);
     if (m_length == 0)
         return npos;
-    const auto startsAt = [&](std::size_t i) {
-        return allows(0, p[i]) && (m_length == 1 || i + 1 == size || allows(1, p[i + 1]));
-    };
+    const auto startsAt
+        = [&](std::size_t i) { return allows(0, p[i]) && (m_length == 1 || i + 1 == size || allows(1, p[i + 1])); };
     std::size_t i = 0;
     if (m_length > 1) {
         // The first two positions together: in text, a first letter alone

@@ -5,7 +5,8 @@
 // its alternatives there, one after the other, exactly: "р" and "Р" in UTF-8
 // (d1 80, d0 a0) do not let d0 80 match. Alternatives may differ in length
 // ("k" and the Kelvin sign, 6b and e2 84 aa): such patterns are matched by
-// MixedWidths, the others here. Qt-free.
+// MixedWidths, the others here. Or a regular expression (RegexProgram).
+// Qt-free.
 
 #include <array>
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class MixedWidths;
+class RegexProgram;
 
 class SearchPattern {
 public:
@@ -32,6 +34,11 @@ public:
     // meant). A match begins only at a multiple of alignment from the start
     // of the file: in UTF-16 a text begins on a code unit, not inside one.
     static SearchPattern fromUnits(std::vector<std::vector<std::string>> units, std::size_t alignment = 1);
+
+    // Matches of a compiled regular expression.
+    static SearchPattern regex(std::shared_ptr<const RegexProgram> program);
+    // The expression, for a pattern made by regex(); null otherwise.
+    [[nodiscard]] const std::shared_ptr<const RegexProgram> &regexProgram() const { return m_regex; }
 
     // The fewest and the most bytes a match covers; 0 for a pattern that
     // matches nothing.
@@ -94,7 +101,7 @@ private:
     [[nodiscard]] std::size_t findByPair(const unsigned char *hay, std::size_t size, std::size_t *stopped) const;
 
     std::vector<Unit> m_units;
-    std::vector<ByteSet> m_sets;      // the bytes allowed at each position
+    std::vector<ByteSet> m_sets; // the bytes allowed at each position
     std::vector<unsigned char> m_mask; // a byte b fits position i when
     std::vector<unsigned char> m_value; // (b & m_mask[i]) == m_value[i] (a first filter)
     std::vector<std::size_t> m_checked; // units the filter does not decide, by index (copies stay whole)
@@ -107,4 +114,5 @@ private:
     bool m_exact = true;
     bool m_zeros = false; // a run of zero bytes holds a match
     std::shared_ptr<const MixedWidths> m_mixed; // set when alternatives differ in length
+    std::shared_ptr<const RegexProgram> m_regex;
 };

@@ -1,6 +1,7 @@
 #include "SearchRequest.h"
 
 #include "HexPattern.h"
+#include "RegexProgram.h"
 #include "SearchText.h"
 
 namespace {
@@ -17,6 +18,27 @@ SearchPattern wildcardPattern(const HexPattern &hex)
     return SearchPattern::fromUnits(std::move(units));
 }
 
+// A regular expression, in the bytes of the window's encoding: UTF-8 mode
+// in UTF-8 windows, a byte a character in Latin-1 ones.
+SearchPlan expressionPlan(const SearchRequest &request, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::Utf8 && encoding != TextEncoding::Latin1)
+        return { {}, "Regular expressions are searched in UTF-8 and Latin-1 windows only" };
+    const SearchUnits units = encodeSearchText(request.text, encoding, true);
+    if (!units.error.empty())
+        return { {}, units.error };
+    std::string expression;
+    for (const auto &unit : units.units)
+        expression += unit.front();
+    RegexProgram::Options options;
+    options.caseless = !request.matchCase;
+    options.utf8 = encoding == TextEncoding::Utf8;
+    RegexProgram::Compiled compiled = RegexProgram::compile(expression, options);
+    if (!compiled.program)
+        return { {}, "Not a regular expression that can be searched: " + compiled.error };
+    return { SearchPattern::regex(std::move(compiled.program)), {} };
+}
+
 } // namespace
 
 SearchPlan planSearch(const SearchRequest &request, TextEncoding encoding)
@@ -24,6 +46,8 @@ SearchPlan planSearch(const SearchRequest &request, TextEncoding encoding)
     // Nothing typed is the empty search whatever the choices.
     if (request.text.empty())
         return {};
+    if (request.regex)
+        return expressionPlan(request, encoding);
     if (request.hex) {
         HexPattern hex = parseHexPattern(request.text);
         if (!hex.error.empty())

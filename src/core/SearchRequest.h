@@ -11,8 +11,9 @@
 
 struct SearchRequest {
     std::u16string text; // as typed
-    bool hex = false;       // the text is bytes written in hex
-    bool matchCase = true;  // letters match only in the case typed
+    bool hex = false; // the text is bytes written in hex
+    bool matchCase = true; // letters match only in the case typed
+    bool regex = false; // the text is a regular expression
 };
 
 struct SearchPlan {

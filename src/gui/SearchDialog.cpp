@@ -13,11 +13,12 @@
 #include <limits>
 
 namespace {
-// The row of check boxes below the buttons: the only room the dialog grows by.
+// The rows of check boxes below the buttons: the only room the dialog grows by.
 constexpr int ChoicesTop = 86;
 constexpr int ChoicesHeight = 17;
+constexpr int SecondRowTop = ChoicesTop + ChoicesHeight + 4;
 constexpr int DesignedHeight = 87;
-constexpr int GrownHeight = ChoicesTop + ChoicesHeight + 6;
+constexpr int GrownHeight = SecondRowTop + ChoicesHeight + 6;
 } // namespace
 
 SearchDialog::SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encoding, const SearchRequest &choices)
@@ -68,19 +69,42 @@ SearchDialog::SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encod
     m_matchCase->setEnabled(!choices.hex);
     connect(m_hex, &QCheckBox::toggled, m_matchCase, [this](bool hex) { m_matchCase->setEnabled(!hex); });
 
+    m_regex = new QCheckBox(QStringLiteral("&Regular expression"), this);
+    m_regex->setObjectName(QStringLiteral("regexBox"));
+    m_regex->setToolTip(QStringLiteral("The text is a regular expression in Hyperscan's syntax: PCRE's, without "
+                                       "back-references or look-around; ^ and $ match at each line"));
+    m_regex->setGeometry(10, SecondRowTop, 214, ChoicesHeight);
+    m_regex->setChecked(choices.regex && !choices.hex);
+    // Bytes in hex or an expression, not both.
+    connect(m_hex, &QCheckBox::toggled, m_regex, [this](bool hex) {
+        if (hex)
+            m_regex->setChecked(false);
+    });
+    connect(m_regex, &QCheckBox::toggled, m_hex, [this](bool regex) {
+        if (regex)
+            m_hex->setChecked(false);
+    });
+
     setTabOrder(m_edit, m_accept);
     setTabOrder(m_accept, m_cancel);
     setTabOrder(m_cancel, m_hex);
     setTabOrder(m_hex, m_matchCase);
+    setTabOrder(m_matchCase, m_regex);
     m_edit->setFocus();
 
     connect(m_accept, &QPushButton::clicked, this, &SearchDialog::acceptIfSearchable);
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(CancelledCode); });
 }
 
-bool SearchDialog::ask() { return platform::ExecModal(*this) == AcceptedCode; }
+bool SearchDialog::ask()
+{
+    return platform::ExecModal(*this) == AcceptedCode;
+}
 
-QString SearchDialog::text() const { return m_edit->text(); }
+QString SearchDialog::text() const
+{
+    return m_edit->text();
+}
 
 SearchRequest SearchDialog::request() const
 {
@@ -88,6 +112,7 @@ SearchRequest SearchDialog::request() const
     r.text = m_edit->text().toStdU16String();
     r.hex = m_hex->isChecked();
     r.matchCase = m_matchCase->isChecked();
+    r.regex = m_regex->isChecked();
     return r;
 }
 

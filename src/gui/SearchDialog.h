@@ -1,6 +1,6 @@
 #pragma once
 // The search dialog: asks for the text to look for, and whether it is
-// written in hex and whether case matters.
+// written in hex or is a regular expression, and whether case matters.
 
 #include "SearchRequest.h"
 
@@ -19,7 +19,7 @@ public:
     // start as choices says (the edit box always starts empty). A text that
     // cannot be searched is reported through desktop.
     SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encoding = defaultTextEncoding(),
-                 const SearchRequest &choices = SearchRequest());
+        const SearchRequest &choices = SearchRequest());
 
     // Shows the dialog modally. True when "Acept" was pressed (or Enter)
     // with a text that can be searched; anything else means no search.
@@ -33,6 +33,7 @@ public:
     QLineEdit *edit() const { return m_edit; }
     QCheckBox *hexBox() const { return m_hex; }
     QCheckBox *matchCaseBox() const { return m_matchCase; }
+    QCheckBox *regexBox() const { return m_regex; }
     QPushButton *acceptButton() const { return m_accept; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -52,6 +53,7 @@ private:
     QLineEdit *m_edit = nullptr;
     QCheckBox *m_hex = nullptr;
     QCheckBox *m_matchCase = nullptr;
+    QCheckBox *m_regex = nullptr;
     QPushButton *m_accept = nullptr;
     QPushButton *m_cancel = nullptr;
 };

@@ -1,5 +1,5 @@
 // What a person types, found in files: the text in a window's encoding, with
-// or without case, or as hex bytes, searched by the chunked file scan and by
+// or without case, or as hex bytes, or as a regular expression, searched by the chunked file scan and by
 // the finder fed one 384-byte block at a time. Each file holds the expected
 // bytes written out by hand at block, chunk and hole edges, with look-alikes
 // before them that must not match.
@@ -57,6 +57,15 @@ QByteArray readFile(const QByteArray &path)
 {
     QFile f(QFile::decodeName(path));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+SearchPlan plannedExpression(const QString &text, TextEncoding encoding, bool matchCase)
+{
+    SearchRequest request;
+    request.text = text.toStdU16String();
+    request.regex = true;
+    request.matchCase = matchCase;
+    return planSearch(request, encoding);
 }
 
 SearchPattern planned(const QString &text, bool hex, TextEncoding encoding, bool matchCase)
@@ -230,6 +239,109 @@ private slots:
         QCOMPARE(fedInBlocks(readFile(path), pattern), expected);
         // With case kept, the other letter is not the one typed.
         QCOMPARE(scanned(path, planned(text, false, TextEncoding::Utf8, true)).first, qint64(-1));
+    }
+
+    // Regular expressions: each match with its leftmost start and its end,
+    // the one that ends first winning, across block, chunk and hole edges.
+    void expression_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("sparse");
+        QTest::addColumn<QByteArray>("plants");
+        QTest::addColumn<qint64>("begin"); // -1: none
+        QTest::addColumn<qint64>("end");
+
+        const auto utf8 = TextEncoding::Utf8, latin1 = TextEncoding::Latin1;
+        const QString log = QStringLiteral("ERROR [0-9]{3} user=[a-z]+");
+        const QByteArray hit = QByteArray("ERROR 503 user=kim").toHex(); // 18 bytes
+        const QByteArray miss = QByteArray("ERROR 50x user=kim").toHex();
+        QTest::newRow("log line across a block edge, after a near miss")
+            << log << utf8 << true << qint64(4096) << false << "10:" + miss + " 380:" + hit << qint64(380) << qint64(398);
+        QTest::newRow("log line across a chunk edge")
+            << log << utf8 << true << 2 * MiB << false << "1048570:" + hit << MiB - 6 << MiB + 12;
+        QTest::newRow("any case") << log << utf8 << false << qint64(4096) << false
+                                  << "700:" + QByteArray("error 404 USER=Ana").toHex() << qint64(700) << qint64(718);
+        QTest::newRow("case kept: another case is not found")
+            << log << utf8 << true << qint64(4096) << false << "700:" + QByteArray("error 404 user=ana").toHex()
+            << qint64(-1) << qint64(-1);
+        // "a.*z" ends first at the first z, from its leftmost start, the first
+        // a; then it grows to the last z on the line.
+        QTest::newRow("unbounded, leftmost start, first end")
+            << QStringLiteral("a.*z") << utf8 << true << 2 * MiB << false
+            << QByteArray("1048000:61 1048500:61 1049000:7a 1049050:7a 1049070:0a 1049080:7a") << qint64(1048000)
+            << qint64(1049051);
+        QTest::newRow("not across a line") << QStringLiteral("a.*z") << utf8 << true << qint64(4096) << false
+                                           << QByteArray("100:61 200:0a 300:7a") << qint64(-1) << qint64(-1);
+        QTest::newRow("line start") << QStringLiteral("^id=") << utf8 << true << qint64(4096) << false
+                                    << QByteArray("100:69643d 383:0a69643d") << qint64(384) << qint64(387);
+        QTest::newRow("UTF-8: a dot is a character")
+            << QString::fromUtf8("J.rg") << utf8 << true << qint64(4096) << false
+            << QByteArray("100:4ac3b67267") << qint64(100) << qint64(105);
+        QTest::newRow("UTF-8, any case beyond ASCII")
+            << QString::fromUtf8("ÉCOLE [0-9]+") << utf8 << false << qint64(4096) << false
+            << "2000:" + QString::fromUtf8("école 12").toUtf8().toHex() << qint64(2000) << qint64(2009);
+        QTest::newRow("Latin-1: a dot is a byte") << QString::fromUtf8("J.rg") << latin1 << true << qint64(4096) << false
+                                                  << QByteArray("100:4ac3b67267 200:4af67267") << qint64(200) << qint64(204);
+        QTest::newRow("Latin-1 letter typed, its byte found")
+            << QString::fromUtf8("[öü]rg") << latin1 << true << qint64(4096) << false
+            << QByteArray("100:c3b67267 300:f67267") << qint64(300) << qint64(303);
+        QTest::newRow("zeros in a hole, then data")
+            << QStringLiteral("\\x00{3}Z") << utf8 << true << 3 * MiB << true << QByteArray("2097152:5a")
+            << 2 * MiB - 3 << 2 * MiB + 1;
+        QTest::newRow("nothing in a sparse file") << QStringLiteral("Z+") << utf8 << true << 3 * MiB << true
+                                                  << QByteArray("100:59") << qint64(-1) << qint64(-1);
+    }
+
+    void expression()
+    {
+        QFETCH(QString, expression);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(bool, matchCase);
+        QFETCH(qint64, size);
+        QFETCH(bool, sparse);
+        QFETCH(QByteArray, plants);
+        QFETCH(qint64, begin);
+        QFETCH(qint64, end);
+
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("expression.bin")));
+        QVERIFY(makeFile(path, size, sparse, plants));
+        const SearchPlan plan = plannedExpression(expression, encoding, matchCase);
+        QCOMPARE(QString::fromStdString(plan.error), QString());
+        const Match expected { begin, end };
+        QCOMPARE(scanned(path, plan.pattern), expected);
+        QCOMPARE(fedInBlocks(readFile(path), plan.pattern), expected);
+    }
+
+    // What cannot be searched is said, in Hyperscan's words with the place.
+    void expressionRefused_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unclosed group") << QStringLiteral("(ab") << TextEncoding::Utf8
+                                        << QStringLiteral("Missing close parenthesis for group started at index 0.");
+        QTest::newRow("back-reference") << QStringLiteral("(a)\\1") << TextEncoding::Utf8
+                                        << QStringLiteral("Back-references are unsupported.");
+        QTest::newRow("matches nothing at all") << QStringLiteral("x*") << TextEncoding::Utf8
+                                                << QStringLiteral("Pattern matches empty buffer; use HS_FLAG_ALLOWEMPTY");
+        QTest::newRow("UTF-16 window") << QStringLiteral("ab") << TextEncoding::Utf16LE
+                                       << QStringLiteral("Regular expressions are searched in UTF-8 and Latin-1 windows only");
+        QTest::newRow("Latin-1 cannot write it") << QStringLiteral("€+") << TextEncoding::Latin1
+                                                 << QStringLiteral("The character \"€\" (U+20AC) cannot be written in Latin-1.");
+    }
+
+    void expressionRefused()
+    {
+        QFETCH(QString, expression);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QString, error);
+        const SearchPlan plan = plannedExpression(expression, encoding, true);
+        QVERIFY(plan.pattern.empty());
+        QVERIFY2(QString::fromStdString(plan.error).contains(error), plan.error.c_str());
     }
 
     // In UTF-16 a text begins at an even offset from the start of the file:

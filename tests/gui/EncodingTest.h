@@ -42,7 +42,7 @@ protected:
     // Ctrl+F: types text, sets the check boxes and presses Enter. A dialog
     // that stays open after Enter (it refused the text, saying why in a
     // message box over it) is then cancelled, and stayedOpen says so.
-    void find(const QString &text, bool hex, bool matchCase, bool *stayedOpen = nullptr)
+    void find(const QString &text, bool hex, bool matchCase, bool *stayedOpen = nullptr, bool regex = false)
     {
         bool shown = false;
         testsupport::onNextModal([&](QWidget *modal) {
@@ -52,6 +52,7 @@ protected:
             shown = d->edit()->text().isEmpty();
             d->edit()->insert(text);
             d->hexBox()->setChecked(hex);
+            d->regexBox()->setChecked(regex);
             if (d->matchCaseBox()->isEnabled())
                 d->matchCaseBox()->setChecked(matchCase);
             QPointer<SearchDialog> dialog(d);

@@ -180,6 +180,63 @@ private slots:
         QCOMPARE(QString::fromStdU16String(form->lastSearch().text), text);
     }
 
+    // Regular expressions found in the window's encoding, the whole match
+    // shown; one that cannot be searched is refused with the reason.
+    void findExpression_data()
+    {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("begin"); // -1: refused
+        QTest::addColumn<qint64>("end");
+        QTest::addColumn<QString>("refusal");
+
+        const QString log = QStringLiteral("ERROR [0-9]{3} user=[a-z]+");
+        const QByteArray lines = placed(placed(dots(3000), 100, "ERROR 5x3 user=kim"), 2 * Block - 5, "error 503 user=Ana");
+        QTest::newRow("log line across a block boundary, any case")
+            << TextEncoding::Utf8 << log << false << lines << qint64(2 * Block - 5) << qint64(2 * Block + 13) << QString();
+        QTest::newRow("case kept") << TextEncoding::Utf8 << log << true << lines << qint64(-1) << qint64(-1)
+                                   << QStringLiteral("Not found");
+        QTest::newRow("Latin-1: a byte a character")
+            << TextEncoding::Latin1 << QString::fromUtf8("J[öo]rg") << true
+            << placed(placed(dots(2000), 100, fromHex("4ac3b67267")), 900, fromHex("4af67267")) << qint64(900)
+            << qint64(904) << QString();
+        QTest::newRow("refused: unclosed group")
+            << TextEncoding::Utf8 << QStringLiteral("(ab") << true << dots(100) << qint64(-1) << qint64(-1)
+            << QStringLiteral("Not a regular expression that can be searched: Missing close parenthesis for group "
+                              "started at index 0.");
+        QTest::newRow("refused: UTF-16 window")
+            << TextEncoding::Utf16LE << QStringLiteral("ab") << true << dots(100) << qint64(-1) << qint64(-1)
+            << QStringLiteral("Regular expressions are searched in UTF-8 and Latin-1 windows only");
+    }
+
+    void findExpression()
+    {
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QString, expression);
+        QFETCH(bool, matchCase);
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, begin);
+        QFETCH(qint64, end);
+        QFETCH(QString, refusal);
+
+        ViewerWindow *w = testsupport::openAndActivate(form, files.make("expression", content));
+        setEncoding(encoding);
+        MessageCatcher catcher;
+        bool stayedOpen = false;
+        find(expression, false, matchCase, &stayedOpen, true);
+        QTRY_COMPARE(catcher.messages().size(), 1);
+        QCOMPARE(catcher.messages().constFirst(), begin >= 0 ? found(begin) : refusal);
+        QCOMPARE(stayedOpen, refusal.startsWith(QLatin1String("Not a")) || refusal.startsWith(QLatin1String("Regular")));
+        if (begin >= 0) {
+            QCOMPARE(w->reader()->blockIndex(), begin / Block);
+            QCOMPARE(qint64(w->shownMatch().first), begin);
+            QCOMPARE(qint64(w->shownMatch().second), end);
+            QVERIFY(form->lastSearch().regex);
+        }
+    }
+
     // What the dialog refuses: it says why and stays open; nothing is
     // searched and Find Again keeps the last search.
     void dialogRefuses_data()
@@ -237,6 +294,16 @@ private slots:
             QVERIFY(box->geometry().top() >= 81 && box->geometry().bottom() < dialog.height());
         QCOMPARE(dialog.hexBox()->text(), QStringLiteral("&Hex"));
         QCOMPARE(dialog.matchCaseBox()->text(), QStringLiteral("&Match case"));
+        QCOMPARE(dialog.regexBox()->text(), QStringLiteral("&Regular expression"));
+        QVERIFY(dialog.regexBox()->geometry().top() >= 81 && dialog.regexBox()->geometry().bottom() < dialog.height());
+        QVERIFY(!dialog.regexBox()->isChecked());
+        // Hex bytes or an expression, one at a time.
+        dialog.regexBox()->click();
+        dialog.hexBox()->click();
+        QVERIFY(dialog.hexBox()->isChecked() && !dialog.regexBox()->isChecked());
+        dialog.regexBox()->click();
+        QVERIFY(!dialog.hexBox()->isChecked() && dialog.regexBox()->isChecked());
+        dialog.regexBox()->click();
         QVERIFY(!dialog.hexBox()->isChecked());
         QVERIFY(dialog.matchCaseBox()->isChecked());
 

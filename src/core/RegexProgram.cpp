@@ -1,0 +1,139 @@
+#include "RegexProgram.h"
+
+#include <hs/hs.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+unsigned flagsFor(RegexProgram::Options options)
+{
+    // Lines as a log has them: ^ and $ at each line, . not across one.
+    unsigned flags = HS_FLAG_SOM_LEFTMOST | HS_FLAG_MULTILINE;
+    if (options.caseless)
+        flags |= HS_FLAG_CASELESS;
+    if (options.utf8)
+        flags |= HS_FLAG_UTF8 | HS_FLAG_UCP;
+    return flags;
+}
+
+std::string takeError(hs_compile_error_t *error)
+{
+    std::string text = error && error->message ? error->message : "The expression cannot be compiled";
+    hs_free_compile_error(error);
+    return text;
+}
+
+// Takes the first match to end, and lets it grow while the scan reports
+// longer ones from the same start ("user=[a-z]+" takes the whole name); the
+// scan stops at a match that starts elsewhere.
+int takeFirst(unsigned, unsigned long long from, unsigned long long to, unsigned, void *context)
+{
+    auto *match = static_cast<RegexProgram::Match *>(context);
+    if (!match->found) {
+        match->begin = static_cast<std::size_t>(from);
+        match->end = static_cast<std::size_t>(to);
+        match->found = true;
+        return 0;
+    }
+    if (from != match->begin)
+        return 1;
+    match->end = std::max(match->end, static_cast<std::size_t>(to));
+    return 0;
+}
+
+// A scratch space for the block scans of this thread, grown for each
+// database it meets.
+hs_scratch_t *threadScratch(const hs_database_t *database)
+{
+    struct Owned {
+        hs_scratch_t *scratch = nullptr;
+        ~Owned() { hs_free_scratch(scratch); }
+    };
+    thread_local Owned owned;
+    return hs_alloc_scratch(database, &owned.scratch) == HS_SUCCESS ? owned.scratch : nullptr;
+}
+
+} // namespace
+
+RegexProgram::Compiled RegexProgram::compile(const std::string &expression, Options options)
+{
+    const unsigned flags = flagsFor(options);
+    hs_compile_error_t *error = nullptr;
+    hs_expr_info_t *info = nullptr;
+    if (hs_expression_info(expression.c_str(), flags, &info, &error) != HS_SUCCESS)
+        return { nullptr, takeError(error) };
+    std::shared_ptr<RegexProgram> program(new RegexProgram);
+    program->m_shortest = info->min_width;
+    program->m_longest = info->max_width == UINT_MAX ? Unbounded : info->max_width;
+    std::free(info); // hs_expression_info allocates with the default allocator
+
+    if (hs_compile(expression.c_str(), flags, HS_MODE_BLOCK, nullptr, &program->m_block, &error) != HS_SUCCESS)
+        return { nullptr, takeError(error) };
+    if (hs_compile(
+            expression.c_str(), flags, HS_MODE_STREAM | HS_MODE_SOM_HORIZON_LARGE, nullptr, &program->m_stream, &error)
+        != HS_SUCCESS)
+        return { nullptr, takeError(error) };
+    return { std::move(program), {} };
+}
+
+RegexProgram::~RegexProgram()
+{
+    hs_free_database(m_block);
+    hs_free_database(m_stream);
+}
+
+RegexProgram::Match RegexProgram::firstIn(const unsigned char *data, std::size_t size) const
+{
+    Match match;
+    hs_scratch_t *scratch = threadScratch(m_block);
+    if (!scratch || size > UINT_MAX)
+        return match;
+    hs_scan(m_block, reinterpret_cast<const char *>(data), static_cast<unsigned>(size), 0, scratch, takeFirst, &match);
+    return match;
+}
+
+RegexProgram::Stream::Stream(std::shared_ptr<const RegexProgram> program)
+    : m_program(std::move(program))
+{
+    m_good = hs_alloc_scratch(m_program->m_stream, &m_scratch) == HS_SUCCESS;
+    restart();
+}
+
+RegexProgram::Stream::~Stream()
+{
+    close();
+    hs_free_scratch(m_scratch);
+}
+
+void RegexProgram::Stream::close()
+{
+    if (m_stream)
+        hs_close_stream(m_stream, m_scratch, nullptr, nullptr); // no matches wanted at the end
+    m_stream = nullptr;
+}
+
+void RegexProgram::Stream::restart()
+{
+    close();
+    if (m_good)
+        m_good = hs_open_stream(m_program->m_stream, 0, &m_stream) == HS_SUCCESS;
+}
+
+RegexProgram::Match RegexProgram::Stream::feed(const unsigned char *data, std::size_t size)
+{
+    Match match;
+    while (m_good && size > 0 && !match.found) {
+        // Hyperscan takes at most 4 GiB a call.
+        const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
+        const hs_error_t status
+            = hs_scan_stream(m_stream, reinterpret_cast<const char *>(data), piece, 0, m_scratch, takeFirst, &match);
+        if (status != HS_SUCCESS && status != HS_SCAN_TERMINATED)
+            m_good = false;
+        data += piece;
+        size -= piece;
+    }
+    return match;
+}

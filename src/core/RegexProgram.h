@@ -1,0 +1,78 @@
+#pragma once
+// A regular expression compiled for searching files, with Hyperscan: the
+// syntax is PCRE's, less back-references and look-around; ^ and $ match at
+// every line, and . does not match a line feed. Of the matches in a text,
+// the first is the one that ends first, taken from its leftmost start to
+// the furthest end a match from there reaches in the same piece of text.
+// Qt-free.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct hs_database;
+struct hs_scratch;
+struct hs_stream;
+
+class RegexProgram {
+public:
+    struct Options {
+        bool caseless = false;
+        bool utf8 = false; // the expression and the text are UTF-8 (else bytes, one a character)
+    };
+    struct Compiled {
+        std::shared_ptr<const RegexProgram> program; // null on error
+        std::string error; // why it was refused, or empty
+    };
+    // expression holds the expression's bytes in the text's encoding.
+    static Compiled compile(const std::string &expression, Options options);
+
+    ~RegexProgram();
+    RegexProgram(const RegexProgram &) = delete;
+    RegexProgram &operator=(const RegexProgram &) = delete;
+
+    // The fewest and the most bytes a match covers; Unbounded when there
+    // is no most.
+    static constexpr std::size_t Unbounded = std::size_t(1) << 40;
+    [[nodiscard]] std::size_t shortest() const { return m_shortest; }
+    [[nodiscard]] std::size_t longest() const { return m_longest; }
+
+    struct Match {
+        std::size_t begin = 0, end = 0;
+        bool found = false;
+    };
+    // The first match lying wholly in the size bytes at data.
+    [[nodiscard]] Match firstIn(const unsigned char *data, std::size_t size) const;
+
+    // A text fed in pieces, matches found across their edges.
+    class Stream {
+    public:
+        explicit Stream(std::shared_ptr<const RegexProgram> program);
+        ~Stream();
+        Stream(const Stream &) = delete;
+        Stream &operator=(const Stream &) = delete;
+        // Starts the text afresh: offsets count from here.
+        void restart();
+        // Feeds the next piece. Returns the first match that ends within
+        // it, offsets counted from the last restart; the stream must be
+        // restarted after a match is found.
+        Match feed(const unsigned char *data, std::size_t size);
+        // False when Hyperscan could not set up or run the stream (no memory).
+        [[nodiscard]] bool good() const { return m_good; }
+
+    private:
+        void close();
+        std::shared_ptr<const RegexProgram> m_program;
+        hs_scratch *m_scratch = nullptr;
+        hs_stream *m_stream = nullptr;
+        bool m_good = true;
+    };
+
+private:
+    RegexProgram() = default;
+    hs_database *m_block = nullptr; // for whole texts
+    hs_database *m_stream = nullptr; // for texts in pieces
+    std::size_t m_shortest = 0;
+    std::size_t m_longest = 0;
+};
