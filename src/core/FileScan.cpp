@@ -18,7 +18,7 @@ constexpr int64_t LookCost = 64 * 1024;
 // True when the file's size says it ends at or before offset.
 bool endsBy(int fd, int64_t offset)
 {
-    struct stat st {};
+    struct stat st { };
     return ::fstat(fd, &st) != 0 || static_cast<int64_t>(st.st_size) <= offset;
 }
 
@@ -31,7 +31,7 @@ FileScan::FileScan(const std::string &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return;
@@ -73,7 +73,7 @@ void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
         return;
     }
     if (end < 0) {
-        struct stat st {};
+        struct stat st { };
         end = ::fstat(m_fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
     }
     m_end = end;
@@ -82,7 +82,7 @@ void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
         return;
     }
     if (!m_buffer) {
-        for (std::size_t size : {ChunkSize, std::size_t(64 * 1024)}) {
+        for (std::size_t size : { ChunkSize, std::size_t(64 * 1024) }) {
             m_buffer.reset(new (std::nothrow) unsigned char[size]);
             if (m_buffer) {
                 m_bufferSize = size;
@@ -132,7 +132,7 @@ void FileScan::plan()
             if (at >= 0)
                 ::lseek(fd, at, SEEK_SET);
         }
-    } restore {m_fd, m_owned || !m_holes ? off_t(-1) : ::lseek(m_fd, 0, SEEK_CUR)};
+    } restore { m_fd, m_owned || !m_holes ? off_t(-1) : ::lseek(m_fd, 0, SEEK_CUR) };
 
     m_segments.clear();
     int64_t data = m_pos;
@@ -149,13 +149,13 @@ void FileScan::plan()
         const auto n = static_cast<int64_t>(m_finder.pattern().longest());
         const auto a = static_cast<int64_t>(m_finder.pattern().alignment());
         const int64_t headEnd = std::min(data, m_pos + n + a - 1);
-        m_segments.push_back({m_pos, headEnd});
+        m_segments.push_back({ m_pos, headEnd });
         const int64_t tailStart = std::max(headEnd, data - (n - 1));
         if (tailStart < data && data < m_end)
-            m_segments.push_back({tailStart, data});
+            m_segments.push_back({ tailStart, data });
     }
     if (data >= m_end) {
-        m_segments.push_back({m_end, m_end}); // nothing after the hole
+        m_segments.push_back({ m_end, m_end }); // nothing after the hole
         return;
     }
     int64_t hole = m_end;
@@ -167,10 +167,22 @@ void FileScan::plan()
     if (!m_segments.empty() && m_segments.back().to == data)
         m_segments.back().to = hole;
     else
-        m_segments.push_back({data, hole});
+        m_segments.push_back({ data, hole });
 }
 
 FileScan::Step FileScan::step(int64_t budget)
+{
+    return advance(budget, nullptr);
+}
+
+FileScan::Step FileScan::stepAll(int64_t budget, std::vector<int64_t> &starts)
+{
+    if (m_finder.pattern().matchesZeros())
+        m_holes = false;
+    return advance(budget, &starts);
+}
+
+FileScan::Step FileScan::advance(int64_t budget, std::vector<int64_t> *starts)
 {
     if (m_done)
         return m_result;
@@ -180,7 +192,7 @@ FileScan::Step FileScan::step(int64_t budget)
     while (m_pos < m_end) {
         if (spent >= budget && m_pos > stepStart) {
             m_segments.erase(m_segments.begin(), m_segments.begin() + static_cast<std::ptrdiff_t>(next));
-            return Step {Status::Reached, m_pos};
+            return Step { Status::Reached, m_pos };
         }
         if (next == m_segments.size()) {
             plan();
@@ -204,6 +216,12 @@ FileScan::Step FileScan::step(int64_t budget)
         }
         if (got == 0)
             return finish(Status::End, m_pos); // the file is shorter now
+        if (starts) {
+            m_finder.feedAll(m_pos, m_buffer.get(), static_cast<std::size_t>(got), *starts);
+            m_pos += got;
+            spent += got;
+            continue;
+        }
         const int64_t hit = m_finder.feed(m_pos, m_buffer.get(), static_cast<std::size_t>(got));
         m_pos += got;
         spent += got;

@@ -26,9 +26,9 @@
 class FileScan {
 public:
     enum class Status {
-        Found,     // offset: the first byte of the first match
-        Reached,   // offset: bytes before it are searched; call step() again
-        End,       // offset: where the file ended (the end given, or less if the file is now shorter)
+        Found, // offset: the first byte of the first match
+        Reached, // offset: bytes before it are searched; call step() again
+        End, // offset: where the file ended (the end given, or less if the file is now shorter)
         ReadError, // offset: where a read failed
     };
     struct Step {
@@ -62,6 +62,12 @@ public:
     // Reached, every later step returns the same.
     Step step(int64_t budget);
 
+    // Steps as step() does, but goes on past matches: appends the offset of
+    // every match's first byte to starts, in order, overlapping matches each
+    // counted, and never returns Found. A pattern that matches zeros has
+    // matches all through a hole, so holes are read then.
+    Step stepAll(int64_t budget, std::vector<int64_t> &starts);
+
     // Why the scan ended in ReadError: an errno value (0 otherwise).
     [[nodiscard]] int error() const { return m_error; }
 
@@ -78,13 +84,14 @@ private:
     void plan();
     Step finish(Status status, int64_t offset, int64_t end = 0);
     Step fail(int error, int64_t offset);
+    Step advance(int64_t budget, std::vector<int64_t> *starts);
 
     int m_fd = -1;
     bool m_owned = false;
     bool m_holes = true; // the file system tells holes from data
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_bufferSize = 0;
-    Finder m_finder {SearchPattern()};
+    Finder m_finder { SearchPattern() };
     int64_t m_pos = 0;
     int64_t m_end = 0;
     std::vector<Segment> m_segments; // what is left to read before the next look for holes, in order

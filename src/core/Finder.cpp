@@ -18,6 +18,7 @@ void Finder::reset(int64_t offset)
     m_carry.clear();
     m_next = offset;
     m_streamStart = -1;
+    m_nextStart = offset;
 }
 
 int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t count)
@@ -49,13 +50,81 @@ int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t coun
     if (hit != SearchPattern::npos)
         return found(offset + static_cast<int64_t>(hit), length);
 
+    keepCarry(data, count, head, c);
+    return -1;
+}
+
+void Finder::feedAll(int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> &starts)
+{
+    if (m_pattern.regexProgram()) {
+        feedAllExpression(offset, data, count, starts);
+        return;
+    }
+    const std::size_t n = m_pattern.longest();
+    if (offset != m_next)
+        m_carry.clear();
+    m_next = offset + static_cast<int64_t>(count);
+    if (n == 0 || count == 0)
+        return;
+    // Matches that begin before m_nextStart have been reported; those that
+    // begin in the carry end in the first n - 1 new bytes.
+    const std::size_t c = m_carry.size();
+    const std::size_t head = std::min(count, n - 1);
+    if (c > 0) {
+        m_seam.assign(m_carry.begin(), m_carry.end());
+        m_seam.insert(m_seam.end(), data, data + head);
+        const int64_t seamAt = offset - static_cast<int64_t>(c);
+        auto p = static_cast<std::size_t>(std::clamp<int64_t>(m_nextStart - seamAt, 0, static_cast<int64_t>(c)));
+        while (p < c) {
+            const std::size_t hit
+                = m_pattern.findIn(m_seam.data() + p, m_seam.size() - p, seamAt + static_cast<int64_t>(p));
+            if (hit == SearchPattern::npos || p + hit >= c)
+                break;
+            p += hit;
+            starts.push_back(seamAt + static_cast<int64_t>(p));
+            ++p;
+        }
+        m_nextStart = std::max(m_nextStart, seamAt + static_cast<int64_t>(p));
+    }
+    auto p = static_cast<std::size_t>(std::clamp<int64_t>(m_nextStart - offset, 0, static_cast<int64_t>(count)));
+    while (p < count) {
+        const std::size_t hit = m_pattern.findIn(data + p, count - p, offset + static_cast<int64_t>(p));
+        if (hit == SearchPattern::npos)
+            break;
+        p += hit;
+        starts.push_back(offset + static_cast<int64_t>(p));
+        ++p;
+        m_nextStart = offset + static_cast<int64_t>(p);
+    }
+    keepCarry(data, count, head, c);
+}
+
+void Finder::keepCarry(const unsigned char *data, std::size_t count, std::size_t head, std::size_t c)
+{
+    const std::size_t n = m_pattern.longest();
     if (count >= n - 1 || c == 0) {
         keepTail(data + (count - head), head, m_next - static_cast<int64_t>(head));
     } else {
         const std::size_t kept = std::min(m_seam.size(), n - 1);
         keepTail(m_seam.data() + (m_seam.size() - kept), kept, m_next - static_cast<int64_t>(kept));
     }
-    return -1;
+}
+
+void Finder::feedAllExpression(int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> &starts)
+{
+    if (!m_stream)
+        m_stream = std::make_unique<RegexProgram::Stream>(m_pattern.regexProgram());
+    if (offset != m_next || m_streamStart < 0) {
+        m_stream->restart();
+        m_streamStart = offset;
+    }
+    m_next = offset + static_cast<int64_t>(count);
+    uint64_t from = static_cast<uint64_t>(std::max<int64_t>(m_nextStart - m_streamStart, 0));
+    m_found.clear();
+    m_stream->feedAll(data, count, m_found, &from);
+    for (uint64_t start : m_found)
+        starts.push_back(m_streamStart + static_cast<int64_t>(start));
+    m_nextStart = m_streamStart + static_cast<int64_t>(from);
 }
 
 int64_t Finder::feedExpression(int64_t offset, const unsigned char *data, std::size_t count)

@@ -41,6 +41,12 @@ public:
         return feed(m_next, data, count > 0 ? static_cast<std::size_t>(count) : 0);
     }
 
+    // Feeds as feed() does, but appends to starts the file offset of every
+    // match that ends within the bytes, in order, each once: matches may
+    // overlap, the next one looked for from the byte after the last one's
+    // first. The carry is kept, so matches across pieces are found too.
+    void feedAll(int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> &starts);
+
     [[nodiscard]] const SearchPattern &pattern() const { return m_pattern; }
 
     // The file offset just past the last byte of the match reported last:
@@ -56,7 +62,10 @@ public:
 private:
     int64_t found(int64_t at, std::size_t length);
     int64_t feedExpression(int64_t offset, const unsigned char *data, std::size_t count);
+    void feedAllExpression(int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> &starts);
     void keepTail(const unsigned char *tail, std::size_t size, int64_t at);
+    // The carry after count bytes fed (head of them in m_seam after c carried).
+    void keepCarry(const unsigned char *data, std::size_t count, std::size_t head, std::size_t c);
 
     SearchPattern m_pattern;
     std::vector<unsigned char> m_carry; // bytes ending at m_next where a match may begin
@@ -65,4 +74,6 @@ private:
     int64_t m_matchEnd = -1;
     std::unique_ptr<RegexProgram::Stream> m_stream; // for a regular expression
     int64_t m_streamStart = -1; // the file offset the stream began at; -1: to begin anew
+    int64_t m_nextStart = 0; // feedAll(): where the next match may begin
+    std::vector<uint64_t> m_found; // feedAll(): an expression's matches in a piece
 };

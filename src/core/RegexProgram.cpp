@@ -122,6 +122,31 @@ void RegexProgram::Stream::restart()
         m_good = hs_open_stream(m_program->m_stream, 0, &m_stream) == HS_SUCCESS;
 }
 
+void RegexProgram::Stream::feedAll(const unsigned char *data, std::size_t size, std::vector<uint64_t> &starts,
+                                    uint64_t *from)
+{
+    struct Taken {
+        std::vector<uint64_t> &starts;
+        uint64_t &from;
+    } taken {starts, *from};
+    const auto take = [](unsigned, unsigned long long begin, unsigned long long, unsigned, void *context) {
+        auto *t = static_cast<Taken *>(context);
+        if (begin >= t->from) {
+            t->starts.push_back(begin);
+            t->from = begin + 1;
+        }
+        return 0;
+    };
+    while (m_good && size > 0) {
+        const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
+        if (hs_scan_stream(m_stream, reinterpret_cast<const char *>(data), piece, 0, m_scratch, take, &taken)
+            != HS_SUCCESS)
+            m_good = false;
+        data += piece;
+        size -= piece;
+    }
+}
+
 RegexProgram::Match RegexProgram::Stream::feed(const unsigned char *data, std::size_t size)
 {
     Match match;

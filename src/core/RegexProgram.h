@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct hs_database;
 struct hs_scratch;
@@ -58,6 +59,11 @@ public:
         // it, offsets counted from the last restart; the stream must be
         // restarted after a match is found.
         Match feed(const unsigned char *data, std::size_t size);
+        // Feeds the next piece and adds the start of every match that ends
+        // within it to starts, once each, in the order they end: a start
+        // below *from, or one already added, is passed over; *from is then
+        // moved past each start added. Offsets count from the last restart.
+        void feedAll(const unsigned char *data, std::size_t size, std::vector<uint64_t> &starts, uint64_t *from);
         // False when Hyperscan could not set up or run the stream (no memory).
         [[nodiscard]] bool good() const { return m_good; }
 

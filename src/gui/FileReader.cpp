@@ -22,11 +22,19 @@ std::atomic<int> runningReaders {0};
 // the page seems to run along with it, seldom enough to cost nothing.
 constexpr qint64 ProgressIntervalMs = 10;
 
+// A Find all sends its matches at least this many at a time once it has
+// them, and holds back while the window has not taken this many: the
+// batches on their way stay small beside the list.
+constexpr std::size_t LargeBatch = std::size_t(1) << 18;
+constexpr int64_t MaxInFlight = int64_t(1) << 21;
+
 const int registered = [] {
     qRegisterMetaType<BlockRead>();
     qRegisterMetaType<FileOpened>();
     qRegisterMetaType<SearchResult>();
     qRegisterMetaType<RangeRead>();
+    qRegisterMetaType<MatchesFound>();
+    qRegisterMetaType<FindAllEnd>();
     qRegisterMetaType<NameState>();
     return 0;
 }();
@@ -56,6 +64,13 @@ struct FileReader::Shared {
         unsigned id = 0;
     };
     std::deque<Range> rangesWanted;
+    struct FindAll {
+        SearchPattern pattern;
+        unsigned id = 0;
+    };
+    std::optional<FindAll> findAllWanted;
+    std::atomic<unsigned> findAll {0}; // the Find all the window waits for (0: none)
+    int64_t matchesInFlight = 0; // sent and not yet taken by the window
     // The search the window waits for (0: none); any other stops at its next step.
     std::atomic<unsigned> search {0};
     std::atomic<bool> closing {false};
@@ -99,11 +114,12 @@ public:
             bool measureFirst = false;
             unsigned request = 0;
             std::optional<Shared::Search> search;
+            std::optional<Shared::FindAll> findAll;
             {
                 std::unique_lock<std::mutex> lock(m_shared->mutex);
                 m_shared->wake.wait(lock, [this] {
                     return m_shared->closing || m_shared->blockWanted || m_shared->measureWanted
-                        || m_shared->searchWanted || !m_shared->rangesWanted.empty();
+                        || m_shared->searchWanted || m_shared->findAllWanted || !m_shared->rangesWanted.empty();
                 });
                 if (m_shared->closing)
                     return;
@@ -113,6 +129,7 @@ public:
                 measureFirst = m_shared->measureFirst;
                 request = m_shared->request;
                 search.swap(m_shared->searchWanted);
+                findAll.swap(m_shared->findAllWanted);
             }
             if (measure)
                 this->measure();
@@ -121,6 +138,8 @@ public:
             serveRanges();
             if (search)
                 this->search(search->pattern, search->from, search->id);
+            if (findAll)
+                this->findAll(findAll->pattern, findAll->id);
         }
     }
 
@@ -227,6 +246,87 @@ private:
             emit searchFinished(id, result);
     }
 
+    void findAll(const SearchPattern &pattern, unsigned id)
+    {
+        if (!m_reader || !wantedAll(id))
+            return;
+        FindAllEnd end;
+        if (!m_reader->isOpen()) {
+            emit findAllFinished(id, end);
+            return;
+        }
+        // A growing log is covered as far as it reached as the scan starts.
+        m_reader->refreshSize();
+        emit measured(m_reader->fileSize(), m_reader->nameState());
+        MatchesFound batch;
+        batch.end = m_reader->fileSize();
+        FileScan scan(m_reader->descriptor());
+        scan.start(pattern, 0, batch.end);
+        QElapsedTimer clock;
+        clock.start();
+        FileScan::Step step;
+        for (;;) {
+            step = scan.stepAll(FileScan::ChunkSize, batch.starts);
+            if (!wantedAll(id))
+                return;
+            // The window pages and copies while the scan runs.
+            serveBetweenSteps();
+            if (step.status != FileScan::Status::Reached)
+                break;
+            if (batch.starts.size() < LargeBatch && clock.elapsed() < ProgressIntervalMs)
+                continue;
+            clock.start();
+            batch.reached = step.offset;
+            if (!send(id, batch))
+                return;
+        }
+        batch.reached = step.offset;
+        if (!send(id, batch))
+            return;
+        end.readError = step.status == FileScan::Status::ReadError;
+        end.offset = step.offset;
+        end.error = end.readError ? scan.error() : 0;
+        if (wantedAll(id))
+            emit findAllFinished(id, end);
+    }
+
+    // Sends the batch and empties it, once the window has taken enough of
+    // those before; false when the Find all is no longer wanted.
+    bool send(unsigned id, MatchesFound &batch)
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_shared->mutex);
+            m_shared->wake.wait(lock, [&] { return m_shared->matchesInFlight < MaxInFlight || !wantedAll(id); });
+            if (!wantedAll(id))
+                return false;
+            m_shared->matchesInFlight += static_cast<int64_t>(batch.starts.size());
+        }
+        emit matchesFound(id, batch);
+        batch.starts.clear();
+        return true;
+    }
+
+    void serveBetweenSteps()
+    {
+        bool block = false, measure = false;
+        int64_t n = 0;
+        bool measureFirst = false;
+        unsigned request = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_shared->mutex);
+            std::swap(block, m_shared->blockWanted);
+            std::swap(measure, m_shared->measureWanted);
+            n = m_shared->block;
+            measureFirst = m_shared->measureFirst;
+            request = m_shared->request;
+        }
+        if (measure)
+            this->measure();
+        if (block)
+            serveBlock(n, measureFirst, request);
+        serveRanges();
+    }
+
 signals:
     void opened(const FileOpened &result);
     void blockRead(const BlockRead &block, unsigned request);
@@ -234,8 +334,11 @@ signals:
     void searchProgress(unsigned id, qint64 reached, const BlockRead &block);
     void searchFinished(unsigned id, const SearchResult &result);
     void rangeRead(const RangeRead &range);
+    void matchesFound(unsigned id, const MatchesFound &batch);
+    void findAllFinished(unsigned id, const FindAllEnd &end);
 
 private:
+    bool wantedAll(unsigned id) const { return m_shared->findAll == id && !m_shared->closing; }
     bool wanted(unsigned id) const { return m_shared->search == id && !m_shared->closing; }
 
     BlockRead current() const
@@ -273,6 +376,19 @@ FileReader::FileReader(const QByteArray &fileName, int32_t blockSize, QObject *p
     connect(m_worker, &Worker::searchProgress, this, &FileReader::searchProgress, Qt::QueuedConnection);
     connect(m_worker, &Worker::searchFinished, this, &FileReader::searchFinished, Qt::QueuedConnection);
     connect(m_worker, &Worker::rangeRead, this, &FileReader::rangeRead, Qt::QueuedConnection);
+    connect(m_worker, &Worker::findAllFinished, this, &FileReader::findAllFinished, Qt::QueuedConnection);
+    // Taken: the thread may send more.
+    connect(
+        m_worker, &Worker::matchesFound, this,
+        [this](unsigned id, const MatchesFound &batch) {
+            {
+                std::lock_guard<std::mutex> lock(m_shared->mutex);
+                m_shared->matchesInFlight -= static_cast<int64_t>(batch.starts.size());
+            }
+            m_shared->wake.notify_all();
+            emit matchesFound(id, batch);
+        },
+        Qt::QueuedConnection);
     // It takes no events: its thread has no loop, and it sends only.
     m_worker->moveToThread(nullptr);
 }
@@ -303,8 +419,9 @@ FileReader::~FileReader()
         std::lock_guard<std::mutex> lock(m_shared->mutex);
         m_shared->closing = true;
         m_shared->search = 0;
+        m_shared->findAll = 0;
     }
-    m_shared->wake.notify_one();
+    m_shared->wake.notify_all();
     if (!m_started)
         delete m_worker;
 }
@@ -350,6 +467,25 @@ void FileReader::requestRange(int64_t offset, int64_t length, unsigned id)
 }
 
 void FileReader::stopSearch() { m_shared->search = 0; }
+
+void FileReader::startFindAll(const SearchPattern &pattern, unsigned id)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->findAll = id;
+        m_shared->findAllWanted = Shared::FindAll { pattern, id };
+    }
+    m_shared->wake.notify_all();
+}
+
+void FileReader::stopFindAll()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->findAll = 0;
+    }
+    m_shared->wake.notify_all();
+}
 
 int FileReader::runningThreads() { return runningReaders; }
 

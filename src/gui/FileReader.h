@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // A block as read, with what the reader knew of the file then.
 struct BlockRead {
@@ -43,7 +44,7 @@ struct RangeRead {
     unsigned id = 0;
     int64_t offset = 0;
     QByteArray bytes; // what could be read, fewer where the file ends
-    int error = 0; // why the read stopped short (errno), or 0
+    int error = 0;        // why the read stopped short (errno), or 0
     int64_t errorOffset = 0;
 };
 
@@ -55,6 +56,21 @@ struct SearchResult {
     int64_t matchEnd = 0; // one past the match's last byte
     int error = 0;
     BlockRead block; // the block to end on: the match's, the last, or the failed one
+};
+
+// A batch of what a Find all has found: the first byte of each match, in
+// order, and how far it has come in the bytes it covers.
+struct MatchesFound {
+    std::vector<int64_t> starts;
+    int64_t reached = 0; // every byte before it has been searched
+    int64_t end = 0; // the scan's end: the file's size as it started
+};
+
+// How a Find all ended.
+struct FindAllEnd {
+    bool readError = false;
+    int64_t offset = 0; // where the scan ended, or where a read failed
+    int error = 0;
 };
 
 class FileReader : public QObject {
@@ -80,6 +96,14 @@ public:
     // or stopSearch() ends the one before without a word.
     void startSearch(const SearchPattern &pattern, int64_t from, unsigned id);
     void stopSearch();
+    // Lists every match from the file's start to its end as measured when
+    // the scan starts (measured() is sent first): matchesFound() brings them
+    // in batches, findAllFinished() ends the list. Blocks and ranges asked
+    // for meanwhile are served between its steps. The thread gets no more
+    // than a few batches ahead of the window. A new Find all or
+    // stopFindAll() ends the one before without a word.
+    void startFindAll(const SearchPattern &pattern, unsigned id);
+    void stopFindAll();
     // Reads the bytes [offset, offset + length): rangeRead() answers with id.
     // Every request is served, in order, also while a search runs.
     void requestRange(int64_t offset, int64_t length, unsigned id);
@@ -94,6 +118,8 @@ signals:
     void searchProgress(unsigned id, qint64 reached, const BlockRead &block);
     void searchFinished(unsigned id, const SearchResult &result);
     void rangeRead(const RangeRead &range);
+    void matchesFound(unsigned id, const MatchesFound &batch);
+    void findAllFinished(unsigned id, const FindAllEnd &end);
 
 private:
     struct Shared;
@@ -107,4 +133,6 @@ Q_DECLARE_METATYPE(BlockRead)
 Q_DECLARE_METATYPE(FileOpened)
 Q_DECLARE_METATYPE(SearchResult)
 Q_DECLARE_METATYPE(RangeRead)
+Q_DECLARE_METATYPE(MatchesFound)
+Q_DECLARE_METATYPE(FindAllEnd)
 Q_DECLARE_METATYPE(NameState)

@@ -158,7 +158,7 @@ void MainWindow::find()
     ViewerWindow *v = activeViewer();
     // One search at a time in a window: a text typed now could not be
     // searched for.
-    if (!v || v->isSearching()) {
+    if (!v || v->isSearching() || v->isFindingAll()) {
         m_desktop.beep();
         return;
     }
@@ -187,6 +187,8 @@ void MainWindow::findAgain()
         m_desktop.beep();
         return;
     }
+    if (stepFindAllResults(v))
+        return;
     // The window may read another encoding than the one the text was
     // checked against.
     const SearchPlan plan = planSearch(m_lastSearch, v->encoding());
@@ -223,6 +225,8 @@ void MainWindow::showAbout()
 void MainWindow::stopSearch()
 {
     for (QMdiSubWindow *w : m_mdiArea->subWindowList())
-        if (auto *v = qobject_cast<ViewerWindow *>(w))
+        if (auto *v = qobject_cast<ViewerWindow *>(w)) {
             v->stopSearch();
+            v->stopFindAll();
+        }
 }

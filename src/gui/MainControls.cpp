@@ -77,6 +77,9 @@ void buildActions(QMainWindow *window, MainControls &c)
     c.find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     c.findAgain = make("findAgainAction", QStringLiteral("Find &Again"));
     c.findAgain->setShortcut(QKeySequence(Qt::Key_F3));
+    c.findAll = make("findAllAction", QStringLiteral("Find &All"),
+        QStringLiteral("Buscar todo|Listar todas las coincidencias en el fichero activo"));
+    c.findAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
     c.toggleView = make("toggleViewAction", QStringLiteral("&Text/Hex view"));
     c.toggleView->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -140,7 +143,7 @@ void buildMenus(QMainWindow *window, MainControls &c)
     c.editMenu = menu("editMenu", QStringLiteral("&Edit"), QStringLiteral("Edición de fichero"));
     c.editMenu->addActions({ c.copy, c.copyAsText });
     c.editMenu->addSeparator();
-    c.editMenu->addActions({c.find, c.findAgain});
+    c.editMenu->addActions({c.find, c.findAgain, c.findAll});
 
     c.viewMenu = menu("viewMenu", QStringLiteral("&View"), QString());
     c.viewMenu->addAction(c.toggleView);

@@ -26,6 +26,7 @@ struct MainControls {
 
     QAction *find = nullptr;
     QAction *findAgain = nullptr;
+    QAction *findAll = nullptr; // every match, listed in the results pane
     QAction *toggleView = nullptr;
     QAction *pageUp = nullptr;
     QAction *pageDown = nullptr;

@@ -69,6 +69,7 @@ MainWindow::MainWindow(Desktop &desktop, QWidget *parent)
     connectCommands();
     connectMarks();
     connectByteCommands();
+    connectFindAll();
     setAcceptDrops(true);
 
     move(DesignedLeft, DesignedTop);
@@ -164,6 +165,7 @@ void MainWindow::connectViewer(ViewerWindow *v)
 {
     connect(v, &ViewerWindow::blockMoved, this, &MainWindow::showPositionStatus);
     connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::updateCommands);
+    connect(v, &ViewerWindow::findAllStateChanged, this, &MainWindow::updateCommands);
     connect(v, &ViewerWindow::fileSizeChanged, this, &MainWindow::showFileStatus);
     // The commands on a file come on once its reader has opened it.
     connect(v, &ViewerWindow::fileSizeChanged, this, &MainWindow::updateCommands);
@@ -207,6 +209,7 @@ void MainWindow::viewerActivated(QMdiSubWindow *window)
         return; // the command refreshes once at its end
     updateCommands();
     m_inspectorDock->follow(activeViewer());
+    showFindAllResults();
     if (auto *v = qobject_cast<ViewerWindow *>(window)) {
         m_fileList->select(v);
         showStatus();
@@ -312,7 +315,7 @@ void MainWindow::updateCommands()
     // File commands: while a viewer window is open, or names wait to be.
     const QList<ViewerWindow *> viewers = openViewers();
     const bool files = !viewers.isEmpty() || !m_pendingFiles.empty();
-    for (QAction *a : {c.find, c.findAgain, c.goTo, c.closeAll, c.pageDown, c.pageUp, c.reload, c.toggleMark,
+    for (QAction *a : {c.find, c.findAgain, c.findAll, c.goTo, c.closeAll, c.pageDown, c.pageUp, c.reload, c.toggleMark,
                        c.nextMark, c.previousMark})
         a->setEnabled(files);
     // Following the end: per window, for a file that is open.
@@ -338,7 +341,7 @@ void MainWindow::updateCommands()
     // Esc stops searches only while one runs.
     bool searching = false;
     for (ViewerWindow *v : viewers)
-        searching = searching || v->isSearching();
+        searching = searching || v->isSearching() || v->isFindingAll();
     c.stopSearch->setEnabled(searching);
 
     // Edit commands: with a selection in the text control; paste with text

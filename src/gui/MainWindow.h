@@ -25,6 +25,7 @@ class ByteCopy;
 class Desktop;
 class EncodingMenu;
 class InspectorDock;
+class FindAllDock;
 class FileList;
 class QMdiArea;
 class QMdiSubWindow;
@@ -72,6 +73,7 @@ public:
     void toggleView();
     void find();
     void findAgain();
+    void findAll();
     void showAbout();
     void stopSearch();
     // The active window's marks (MainMarks.cpp).
@@ -92,6 +94,7 @@ public:
     EncodingMenu *encodingMenu() const { return m_encodingMenu; }
     BookmarkMenu *bookmarkMenu() const { return m_bookmarkMenu; }
     InspectorDock *inspectorDock() const { return m_inspectorDock; }
+    FindAllDock *findAllDock() const { return m_findAllDock; }
 
     // The controls, for tests and for the accessibility tree.
     const MainControls &controls() const { return m_controls; }
@@ -120,6 +123,11 @@ private:
     void runOverWindows(const std::function<void()> &command);
     // The hex view's selection: copies, the inspector (MainSelection.cpp).
     void connectByteCommands();
+    // Find all and its results pane (MainFindAll.cpp).
+    void connectFindAll();
+    void showFindAllResults();
+    // F3 with the active window's results in the pane: the next result.
+    bool stepFindAllResults(ViewerWindow *viewer);
     void copy();
     void copyAsText();
     void showCursorStatus();
@@ -159,6 +167,7 @@ private:
     BookmarkMenu *m_bookmarkMenu = nullptr;
     ByteCopy *m_byteCopy = nullptr;
     InspectorDock *m_inspectorDock = nullptr;
+    FindAllDock *m_findAllDock = nullptr;
     SearchRequest m_lastSearch;
     std::deque<std::string> m_pendingFiles;
     std::optional<TypedPosition> m_startPosition; // where the pending files open

@@ -26,6 +26,8 @@ void ViewerWindow::connectReader()
     connect(m_fileReader.get(), &FileReader::searchProgress, this, &ViewerWindow::searchAdvanced);
     connect(m_fileReader.get(), &FileReader::searchFinished, this, &ViewerWindow::searchFinished);
     connect(m_fileReader.get(), &FileReader::rangeRead, this, &ViewerWindow::rangeRead);
+    connect(m_fileReader.get(), &FileReader::matchesFound, this, &ViewerWindow::matchesArrived);
+    connect(m_fileReader.get(), &FileReader::findAllFinished, this, &ViewerWindow::findAllEnded);
     m_slowRead = new QTimer(this);
     m_slowRead->setSingleShot(true);
     m_slowRead->setInterval(SlowReadMs);

@@ -145,7 +145,24 @@ public:
     // come (searchStopped()); a read it waits on finishes unseen.
     void stopSearch();
 
+    // Find all (ViewerFindAll.cpp): lists every match in the file on the
+    // reader's thread, while the window pages as it will. Returns the id
+    // its answers carry (0: no open file). A Find all running in the window
+    // ends, as by stopFindAll().
+    unsigned findAll(const SearchPattern &pattern);
+    bool isFindingAll() const { return m_findAllId != 0; }
+    // Ends the running Find all at once (findAllStopped()).
+    void stopFindAll();
+    // Goes to the block of begin, the match [begin, end) highlighted there.
+    bool showMatchAt(int64_t begin, int64_t end);
+
 signals:
+    // A running Find all's matches, in batches, and its end.
+    void matchesFound(unsigned id, const MatchesFound &batch);
+    void findAllFinished(unsigned id, const FindAllEnd &end);
+    void findAllStopped(unsigned id);
+    // A Find all started or ended in this window.
+    void findAllStateChanged();
     // The current block changed (not sent for each block a search passes:
     // once per block it shows).
     void blockMoved();
@@ -213,6 +230,8 @@ private:
     void searchAdvanced(unsigned id, qint64 reached, const BlockRead &block);
     void searchFinished(unsigned id, const SearchResult &result);
     void showTitle();
+    void matchesArrived(unsigned id, const MatchesFound &batch);
+    void findAllEnded(unsigned id, const FindAllEnd &end);
     void showMatch();
     QRect matchArea() const;
 
@@ -248,5 +267,6 @@ private:
     int64_t m_matchEnd = -1;
     ByteSelection m_selection; // kept while the text view shows
     unsigned m_rangeId = 0; // the newest readRange()'s
+    unsigned m_findAllId = 0; // the running Find all's, or 0
     BlockMarks m_marks;
 };

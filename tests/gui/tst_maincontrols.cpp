@@ -257,7 +257,7 @@ private slots:
         QTest::addColumn<QStringList>("items"); // "-" for a separator
         QTest::newRow("File") << "fileMenu" << "&File" << QStringList{"&Open", "&Reload", "&Close", "Close A&ll", "-", "E&xit"};
         QTest::newRow("Edit") << "editMenu"
-                              << "&Edit" << QStringList { "&Copy", "Copy as &text", "-", "&Find", "Find &Again" };
+                              << "&Edit" << QStringList { "&Copy", "Copy as &text", "-", "&Find", "Find &Again", "Find &All" };
         QTest::newRow("View") << "viewMenu"
                               << "&View"
                               << QStringList { "&Text/Hex view", "-", "Page &Up", "Page &Down", "&Go to ...",

@@ -1,0 +1,122 @@
+#include "FindAllDock.h"
+
+#include "FindAllResults.h"
+#include "ViewerWindow.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Draws a line of context with its match on the highlight colour.
+class ContextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant span = index.data(FindAllResults::MatchSpanRole);
+        if (!span.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        const QPoint match = span.toPoint();
+        const QRect r = opt.rect.adjusted(3, 0, -3, 0);
+        const QFontMetrics fm(opt.font);
+        const QString before = text.left(match.x());
+        const QString found = text.mid(match.x(), match.y());
+        const int x = r.left() + fm.horizontalAdvance(before);
+        painter->save();
+        painter->fillRect(QRect(x, r.top(), fm.horizontalAdvance(found), r.height()), opt.palette.highlight());
+        painter->setPen(opt.palette.color(QPalette::Text));
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, before);
+        painter->setPen(opt.palette.color(QPalette::HighlightedText));
+        painter->drawText(r.adjusted(x - r.left(), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, found);
+        painter->setPen(opt.palette.color(QPalette::Text));
+        painter->drawText(r.adjusted(x - r.left() + fm.horizontalAdvance(found), 0, 0, 0),
+            Qt::AlignLeft | Qt::AlignVCenter, text.mid(match.x() + match.y()));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+FindAllDock::FindAllDock(QWidget *parent)
+    : QDockWidget(QStringLiteral("Find all"), parent)
+{
+    setObjectName(QStringLiteral("findAllDock"));
+    setAccessibleName(QStringLiteral("Find all results"));
+    setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(2, 2, 2, 2);
+    m_count = new QLabel(body);
+    m_count->setObjectName(QStringLiteral("findAllCount"));
+    m_count->setAccessibleName(QStringLiteral("Matches found"));
+    m_table = new QTableView(body);
+    m_table->setObjectName(QStringLiteral("findAllTable"));
+    m_table->setAccessibleName(QStringLiteral("Matches"));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    // Rows of one height, so that millions of them scroll without being measured.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setItemDelegateForColumn(FindAllResults::ContextColumn, new ContextDelegate(m_table));
+    layout->addWidget(m_count);
+    layout->addWidget(m_table);
+    setWidget(body);
+    connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex &index) { open(index.row()); });
+}
+
+void FindAllDock::showResults(FindAllResults *results)
+{
+    if (results == m_results && m_table->model() == results)
+        return;
+    disconnect(m_summary);
+    m_results = results;
+    m_table->setModel(results);
+    if (results)
+        m_summary = connect(results, &FindAllResults::summaryChanged, this, &FindAllDock::showSummary);
+    showSummary();
+}
+
+void FindAllDock::showSummary()
+{
+    m_count->setText(m_results ? m_results->summary() : QString());
+}
+
+bool FindAllDock::openNext()
+{
+    if (!m_results || m_results->rowCount() == 0)
+        return false;
+    const int current = m_table->currentIndex().isValid() ? m_table->currentIndex().row() : -1;
+    if (current + 1 >= m_results->rowCount())
+        return false;
+    const QModelIndex next = m_results->index(current + 1, 0);
+    m_table->setCurrentIndex(next);
+    open(next.row());
+    return true;
+}
+
+void FindAllDock::open(int row)
+{
+    if (!m_results || row < 0 || row >= m_results->rowCount())
+        return;
+    ViewerWindow *viewer = m_results->viewer();
+    if (!viewer || !viewer->showMatchAt(m_results->offsetAt(row), m_results->matchEndAt(row)))
+        return;
+    emit matchOpened(viewer);
+}
