@@ -110,7 +110,8 @@ void Finder::keepCarry(const unsigned char *data, std::size_t count, std::size_t
     }
 }
 
-void Finder::feedAllExpression(int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> &starts)
+void Finder::feedAllExpression(
+    int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> &starts)
 {
     if (!m_stream)
         m_stream = std::make_unique<RegexProgram::Stream>(m_pattern.regexProgram());

@@ -122,13 +122,13 @@ void RegexProgram::Stream::restart()
         m_good = hs_open_stream(m_program->m_stream, 0, &m_stream) == HS_SUCCESS;
 }
 
-void RegexProgram::Stream::feedAll(const unsigned char *data, std::size_t size, std::vector<uint64_t> &starts,
-                                    uint64_t *from)
+void RegexProgram::Stream::feedAll(
+    const unsigned char *data, std::size_t size, std::vector<uint64_t> &starts, uint64_t *from)
 {
     struct Taken {
         std::vector<uint64_t> &starts;
         uint64_t &from;
-    } taken {starts, *from};
+    } taken { starts, *from };
     const auto take = [](unsigned, unsigned long long begin, unsigned long long, unsigned, void *context) {
         auto *t = static_cast<Taken *>(context);
         if (begin >= t->from) {

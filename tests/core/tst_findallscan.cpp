@@ -165,7 +165,7 @@ private slots:
         QTest::addColumn<QByteArray>("plants"); // "offset:text ..."
         QTest::addColumn<QList<qint64>>("expected");
 
-        const QByteArray line = "ERROR 503 user=kim";
+        const QByteArray line = "ERROR_503_user=kim"; // _ for a space
         QTest::newRow("log lines at block and chunk edges, a near miss")
             << QStringLiteral("ERROR [0-9]{3} user=[a-z]+")
             << "100:ERROR_5x3_user=kim 380:" + line + " " + QByteArray::number(MiB - 6) + ":" + line + " "
@@ -196,10 +196,10 @@ private slots:
         const SearchPlan plan = planSearch(request, TextEncoding::Utf8);
         QVERIFY2(plan.error.empty(), plan.error.c_str());
         const Offsets want(expected.begin(), expected.end());
-        for (int64_t budget : { MiB, int64_t(1000) }) {
+        for (int64_t budget : { int64_t(MiB), int64_t(1000) }) {
             const Listing got = scanAll(name, plan.pattern, 0, static_cast<int64_t>(content.size()), budget);
             QCOMPARE(got.status, FileScan::Status::End);
-            QVERIFY(got.starts == want);
+            QCOMPARE(QList<qint64>(got.starts.begin(), got.starts.end()), expected);
         }
     }
 
