@@ -113,9 +113,14 @@ private:
     // Where the hole that holds offset begins, looking back from it in
     // growing steps; the lookups made are added to looks.
     int64_t holeStart(int64_t offset, int &looks) const;
-    // Reads [from, to) into the buffer: the bytes read, fewer where the file
-    // now ends; -1 once a read failed (the scan has ended then).
-    int64_t readAt(int64_t from, int64_t to);
+    // Reads [from, to) into the buffer, the last bytes first, so that what
+    // lies after a failed read is still searched.
+    struct BackRead {
+        int64_t from;           // the bytes from it to `to` were read
+        int64_t failedAt = -1;  // where a read failed (m_error says why)
+        int64_t endsAt = -1;    // where the file now ends, before `to`
+    };
+    BackRead readBack(int64_t from, int64_t to);
 
     int m_fd = -1;
     bool m_owned = false;

@@ -132,23 +132,26 @@ FileScan::Step FileScan::stepBackward(int64_t budget)
         }
 
         const int64_t to = std::min(m_pos + n - 1, m_end);
-        const int64_t got = readAt(from, to);
-        if (got < 0)
-            return m_result;
-        spent += got;
-        if (from + got < to) {
+        const BackRead read = readBack(from, to);
+        spent += to - read.from;
+        if (read.endsAt >= 0) {
             // The file is shorter now: matches lie within what it holds.
-            m_end = from + got;
+            m_end = read.endsAt;
             m_pos = std::min(m_pos, m_end);
             continue;
         }
-        std::size_t length = 0;
-        const std::size_t hit = Matches(pattern, m_buffer.get(), static_cast<std::size_t>(got), from)
-                                    .last(static_cast<std::size_t>(m_pos - from), &length);
-        if (hit != SearchPattern::npos) {
-            const int64_t at = from + static_cast<int64_t>(hit);
-            return finish(Status::Found, at, at + static_cast<int64_t>(length));
+        if (read.from < m_pos) {
+            std::size_t length = 0;
+            const std::size_t hit = Matches(pattern, m_buffer.get() + (read.from - from),
+                                            static_cast<std::size_t>(to - read.from), read.from)
+                                        .last(static_cast<std::size_t>(m_pos - read.from), &length);
+            if (hit != SearchPattern::npos) {
+                const int64_t at = read.from + static_cast<int64_t>(hit);
+                return finish(Status::Found, at, at + static_cast<int64_t>(length));
+            }
         }
+        if (read.failedAt >= 0)
+            return fail(m_error, read.failedAt);
         m_pos = below;
         if (m_pos > 0) {
             const int64_t next = std::max<int64_t>(0, m_pos - chunk);
@@ -184,21 +187,25 @@ int64_t FileScan::holeStart(int64_t offset, int &looks) const
     return 0;
 }
 
-int64_t FileScan::readAt(int64_t from, int64_t to)
+FileScan::BackRead FileScan::readBack(int64_t from, int64_t to)
 {
-    int64_t done = 0;
-    while (from + done < to) {
-        const ssize_t got = ::pread(
-            m_fd, m_buffer.get() + done, static_cast<std::size_t>(to - from - done), static_cast<off_t>(from + done));
-        if (got < 0) {
-            if (errno == EINTR)
+    constexpr int64_t Piece = 256 * 1024;
+    for (int64_t top = to; top > from;) {
+        const int64_t start = std::max(from, top - Piece);
+        for (int64_t at = start; at < top;) {
+            const ssize_t got = ::pread(m_fd, m_buffer.get() + (at - from), static_cast<std::size_t>(top - at),
+                                        static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR)
                 continue;
-            fail(errno, from + done);
-            return -1;
+            if (got < 0) {
+                m_error = errno;
+                return BackRead {top, at};
+            }
+            if (got == 0)
+                return BackRead {top, -1, at};
+            at += got;
         }
-        if (got == 0)
-            break;
-        done += got;
+        top = start;
     }
-    return done;
+    return BackRead {from};
 }

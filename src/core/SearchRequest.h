@@ -13,6 +13,7 @@ struct SearchRequest {
     std::u16string text; // as typed
     bool hex = false;       // the text is bytes written in hex
     bool matchCase = true;  // letters match only in the case typed
+    bool backward = false;  // toward the file's start
 };
 
 struct SearchPlan {

@@ -54,7 +54,7 @@ struct SearchResult {
     int64_t offset = 0;   // the match's first byte, where the file ended, or where a read failed
     int64_t matchEnd = 0; // one past the match's last byte
     int error = 0;
-    BlockRead block; // the block to end on: the match's, the last, or the failed one
+    BlockRead block; // the block to end on: the match's, the last (backward: the first), or the failed one
 };
 
 class FileReader : public QObject {
@@ -75,10 +75,12 @@ public:
     // Takes the size anew and looks at the name: measured() answers.
     void requestMeasure();
     // Searches from `from` to the file's end as measured when the search
-    // starts (measured() is sent first). searchProgress() follows the scan
-    // with the block it has reached; searchFinished() ends it. A new search
-    // or stopSearch() ends the one before without a word.
-    void startSearch(const SearchPattern &pattern, int64_t from, unsigned id);
+    // starts (measured() is sent first); backward, for the last match that
+    // begins before `from`, ending on block 0 when there is none.
+    // searchProgress() follows the scan with the block it has reached;
+    // searchFinished() ends it. A new search or stopSearch() ends the one
+    // before without a word.
+    void startSearch(const SearchPattern &pattern, int64_t from, unsigned id, bool backward = false);
     void stopSearch();
     // Reads the bytes [offset, offset + length): rangeRead() answers with id.
     // Every request is served, in order, also while a search runs.

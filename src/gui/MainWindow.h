@@ -72,6 +72,9 @@ public:
     void toggleView();
     void find();
     void findAgain();
+    void findPrevious();
+    void nextData();
+    void previousData();
     void showAbout();
     void stopSearch();
     // The active window's marks (MainMarks.cpp).
@@ -110,6 +113,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void repeatSearch(bool backward);
     // Wiring (MainCommands.cpp).
     void connectCommands();
     void connectMarks();

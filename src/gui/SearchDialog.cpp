@@ -13,11 +13,12 @@
 #include <limits>
 
 namespace {
-// The row of check boxes below the buttons: the only room the dialog grows by.
+// The rows of check boxes below the buttons: the only room the dialog grows by.
 constexpr int ChoicesTop = 86;
 constexpr int ChoicesHeight = 17;
+constexpr int SecondRowTop = ChoicesTop + ChoicesHeight + 4;
 constexpr int DesignedHeight = 87;
-constexpr int GrownHeight = ChoicesTop + ChoicesHeight + 6;
+constexpr int GrownHeight = SecondRowTop + ChoicesHeight + 6;
 } // namespace
 
 SearchDialog::SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encoding, const SearchRequest &choices)
@@ -68,10 +69,17 @@ SearchDialog::SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encod
     m_matchCase->setEnabled(!choices.hex);
     connect(m_hex, &QCheckBox::toggled, m_matchCase, [this](bool hex) { m_matchCase->setEnabled(!hex); });
 
+    m_backward = new QCheckBox(QStringLiteral("&Backward"), this);
+    m_backward->setObjectName(QStringLiteral("backwardBox"));
+    m_backward->setToolTip(QStringLiteral("Toward the file's start: the last match before the one shown or the current block"));
+    m_backward->setGeometry(10, SecondRowTop, 100, ChoicesHeight);
+    m_backward->setChecked(choices.backward);
+
     setTabOrder(m_edit, m_accept);
     setTabOrder(m_accept, m_cancel);
     setTabOrder(m_cancel, m_hex);
     setTabOrder(m_hex, m_matchCase);
+    setTabOrder(m_matchCase, m_backward);
     m_edit->setFocus();
 
     connect(m_accept, &QPushButton::clicked, this, &SearchDialog::acceptIfSearchable);
@@ -88,6 +96,7 @@ SearchRequest SearchDialog::request() const
     r.text = m_edit->text().toStdU16String();
     r.hex = m_hex->isChecked();
     r.matchCase = m_matchCase->isChecked();
+    r.backward = m_backward->isChecked();
     return r;
 }
 

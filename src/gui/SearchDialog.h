@@ -1,6 +1,6 @@
 #pragma once
 // The search dialog: asks for the text to look for, and whether it is
-// written in hex and whether case matters.
+// written in hex, whether case matters and which way to search.
 
 #include "SearchRequest.h"
 
@@ -33,6 +33,7 @@ public:
     QLineEdit *edit() const { return m_edit; }
     QCheckBox *hexBox() const { return m_hex; }
     QCheckBox *matchCaseBox() const { return m_matchCase; }
+    QCheckBox *backwardBox() const { return m_backward; }
     QPushButton *acceptButton() const { return m_accept; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -52,6 +53,7 @@ private:
     QLineEdit *m_edit = nullptr;
     QCheckBox *m_hex = nullptr;
     QCheckBox *m_matchCase = nullptr;
+    QCheckBox *m_backward = nullptr;
     QPushButton *m_accept = nullptr;
     QPushButton *m_cancel = nullptr;
 };

@@ -378,10 +378,10 @@ private slots:
         const int fd = ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(fd >= 0);
         FileScan scan(fd);
-        scan.startBackward(SearchPattern::exact("x"), 3 * MiB, 3 * MiB);
+        scan.startBackward(SearchPattern::exact("x"), 4096, 4096);
         const FileScan::Step s = scan.step(MiB);
         QCOMPARE(s.status, FileScan::Status::ReadError);
-        QCOMPARE(s.offset, chunkEdge(3 * MiB, 1)); // where the first chunk read begins
+        QCOMPARE(s.offset, qint64(0));
         QCOMPARE(scan.error(), EISDIR);
         ::close(fd);
     }
