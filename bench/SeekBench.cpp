@@ -14,8 +14,8 @@ using namespace bench;
 namespace {
 
 // Runs a scan to its end; the milliseconds it took, and where it ended.
-std::pair<double, FileScan::Step> runScan(const QByteArray &path, const SearchPattern &pattern, bool backward,
-                                          int64_t from)
+std::pair<double, FileScan::Step> runScan(
+    const QByteArray &path, const SearchPattern &pattern, bool backward, int64_t from)
 {
     FileScan scan(path.toStdString());
     const auto t0 = Clock::now();
@@ -27,12 +27,12 @@ std::pair<double, FileScan::Step> runScan(const QByteArray &path, const SearchPa
     do
         step = scan.step(FileScan::ChunkSize);
     while (step.status == FileScan::Status::Reached);
-    return {msBetween(t0, Clock::now()), step};
+    return { msBetween(t0, Clock::now()), step };
 }
 
 int64_t sizeOf(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.constData(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
 }
 
@@ -72,7 +72,7 @@ std::string measureSeeks(const QByteArray &searchFile, const QByteArray &needle,
     const double fw = median(forward), bw = median(backward);
     std::string out;
     out += tableRow(QStringLiteral("Find backward, 1 GiB file in page cache"), mbs(bw), mbs(fw),
-                    QStringLiteral("Find forward"), ratio(bw, fw), QStringLiteral("ratio >= 0.8"), met(bw >= 0.8 * fw));
+        QStringLiteral("Find forward"), ratio(bw, fw), QStringLiteral("ratio >= 0.8"), met(bw >= 0.8 * fw));
 
     // One written block in the middle of 1 TiB of holes, from the start.
     const int64_t tib = int64_t(1) << 40;
@@ -90,13 +90,13 @@ std::string measureSeeks(const QByteArray &searchFile, const QByteArray &needle,
             previous.push_back(backMs);
         }
         QFile::remove(QFile::decodeName(sparse));
-        out += tableRow(QStringLiteral("Next data, 1 TiB sparse, one block in the middle"), ms(median(next)),
-                        QString(), QString(), QString(), QStringLiteral("< 1000 ms"), met(median(next) < 1000));
+        out += tableRow(QStringLiteral("Next data, 1 TiB sparse, one block in the middle"), ms(median(next)), QString(),
+            QString(), QString(), QStringLiteral("< 1000 ms"), met(median(next) < 1000));
         out += tableRow(QStringLiteral("Previous data, the same from the end"), ms(median(previous)), QString(),
-                        QString(), QString(), QStringLiteral("< 1000 ms"), met(median(previous) < 1000));
+            QString(), QString(), QStringLiteral("< 1000 ms"), met(median(previous) < 1000));
     } else {
         out += tableRow(QStringLiteral("Next data, 1 TiB sparse, one block in the middle"), QStringLiteral("skipped"),
-                        QString(), QString(), QString(), QString(), QStringLiteral("no 1 TiB sparse file here"));
+            QString(), QString(), QString(), QString(), QStringLiteral("no 1 TiB sparse file here"));
     }
 
     // 1 GiB of written zeros: no data anywhere, every byte looked at.
@@ -110,10 +110,10 @@ std::string measureSeeks(const QByteArray &searchFile, const QByteArray &needle,
         }
         QFile::remove(QFile::decodeName(zeros));
         const double n = median(next), p = median(previous);
-        out += tableRow(QStringLiteral("Next data, 1 GiB of written zeros"), mbs(n), mbs(fw), QStringLiteral("Find forward"),
-                        ratio(n, fw), QStringLiteral("ratio >= 1.0"), met(n >= fw));
+        out += tableRow(QStringLiteral("Next data, 1 GiB of written zeros"), mbs(n), mbs(fw),
+            QStringLiteral("Find forward"), ratio(n, fw), QStringLiteral("ratio >= 1.0"), met(n >= fw));
         out += tableRow(QStringLiteral("Previous data, 1 GiB of written zeros"), mbs(p), mbs(fw),
-                        QStringLiteral("Find forward"), ratio(p, fw), QStringLiteral("ratio >= 1.0"), met(p >= fw));
+            QStringLiteral("Find forward"), ratio(p, fw), QStringLiteral("ratio >= 1.0"), met(p >= fw));
     }
     return out;
 }

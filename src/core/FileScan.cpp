@@ -64,7 +64,7 @@ FileScan::KeptPosition::~KeptPosition()
 
 FileScan::KeptPosition FileScan::keepPosition() const
 {
-    return KeptPosition {m_fd, m_owned || !m_holes ? int64_t(-1) : int64_t(::lseek(m_fd, 0, SEEK_CUR))};
+    return KeptPosition { m_fd, m_owned || !m_holes ? int64_t(-1) : int64_t(::lseek(m_fd, 0, SEEK_CUR)) };
 }
 
 void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
@@ -107,7 +107,7 @@ bool FileScan::prepare(SearchPattern pattern, int64_t from, int64_t end)
     const std::size_t least = 2 * m_finder.pattern().longest() + m_finder.pattern().alignment();
     if (!m_buffer || m_bufferSize < least) {
         m_buffer.reset();
-        for (std::size_t size : {std::max(ChunkSize, least), std::max(std::size_t(64 * 1024), least)}) {
+        for (std::size_t size : { std::max(ChunkSize, least), std::max(std::size_t(64 * 1024), least) }) {
             m_buffer.reset(new (std::nothrow) unsigned char[size]);
             if (m_buffer) {
                 m_bufferSize = size;

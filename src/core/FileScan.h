@@ -116,9 +116,9 @@ private:
     // Reads [from, to) into the buffer, the last bytes first, so that what
     // lies after a failed read is still searched.
     struct BackRead {
-        int64_t from;           // the bytes from it to `to` were read
-        int64_t failedAt = -1;  // where a read failed (m_error says why)
-        int64_t endsAt = -1;    // where the file now ends, before `to`
+        int64_t from; // the bytes from it to `to` were read
+        int64_t failedAt = -1; // where a read failed (m_error says why)
+        int64_t endsAt = -1; // where the file now ends, before `to`
     };
     BackRead readBack(int64_t from, int64_t to);
 

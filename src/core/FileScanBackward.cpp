@@ -142,8 +142,8 @@ FileScan::Step FileScan::stepBackward(int64_t budget)
         }
         if (read.from < m_pos) {
             std::size_t length = 0;
-            const std::size_t hit = Matches(pattern, m_buffer.get() + (read.from - from),
-                                            static_cast<std::size_t>(to - read.from), read.from)
+            const std::size_t hit = Matches(
+                pattern, m_buffer.get() + (read.from - from), static_cast<std::size_t>(to - read.from), read.from)
                                         .last(static_cast<std::size_t>(m_pos - read.from), &length);
             if (hit != SearchPattern::npos) {
                 const int64_t at = read.from + static_cast<int64_t>(hit);
@@ -193,19 +193,19 @@ FileScan::BackRead FileScan::readBack(int64_t from, int64_t to)
     for (int64_t top = to; top > from;) {
         const int64_t start = std::max(from, top - Piece);
         for (int64_t at = start; at < top;) {
-            const ssize_t got = ::pread(m_fd, m_buffer.get() + (at - from), static_cast<std::size_t>(top - at),
-                                        static_cast<off_t>(at));
+            const ssize_t got = ::pread(
+                m_fd, m_buffer.get() + (at - from), static_cast<std::size_t>(top - at), static_cast<off_t>(at));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
                 m_error = errno;
-                return BackRead {top, at};
+                return BackRead { top, at };
             }
             if (got == 0)
-                return BackRead {top, -1, at};
+                return BackRead { top, -1, at };
             at += got;
         }
         top = start;
     }
-    return BackRead {from};
+    return BackRead { from };
 }

@@ -149,7 +149,7 @@ void buildMenus(QMainWindow *window, MainControls &c)
     c.editMenu = menu("editMenu", QStringLiteral("&Edit"), QStringLiteral("Edición de fichero"));
     c.editMenu->addActions({ c.copy, c.copyAsText });
     c.editMenu->addSeparator();
-    c.editMenu->addActions({c.find, c.findAgain, c.findPrevious});
+    c.editMenu->addActions({ c.find, c.findAgain, c.findPrevious });
 
     c.viewMenu = menu("viewMenu", QStringLiteral("&View"), QString());
     c.viewMenu->addAction(c.toggleView);

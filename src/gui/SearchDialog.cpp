@@ -71,7 +71,8 @@ SearchDialog::SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encod
 
     m_backward = new QCheckBox(QStringLiteral("&Backward"), this);
     m_backward->setObjectName(QStringLiteral("backwardBox"));
-    m_backward->setToolTip(QStringLiteral("Toward the file's start: the last match before the one shown or the current block"));
+    m_backward->setToolTip(
+        QStringLiteral("Toward the file's start: the last match before the one shown or the current block"));
     m_backward->setGeometry(10, SecondRowTop, 100, ChoicesHeight);
     m_backward->setChecked(choices.backward);
 

@@ -187,7 +187,7 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("at"); // where a byte other than 0 stands, or -1
         QTest::addColumn<int>("offset"); // the hay's file offset
-        for (int at : {0, 1, 15, 16, 63, 64, 65, 127, 200, 4095})
+        for (int at : { 0, 1, 15, 16, 63, 64, 65, 127, 200, 4095 })
             QTest::addRow("at %d of 4096", at) << 4096 << at << 0;
         QTest::newRow("the last of 100") << 100 << 99 << 0;
         QTest::newRow("the last of 64") << 64 << 63 << 0;
@@ -205,7 +205,7 @@ private slots:
         const SearchPattern p = SearchPattern::nonZeroByte();
         QVERIFY(!p.matchesZeros()); // holes are skipped
         QCOMPARE(p.longest(), std::size_t(1));
-        for (const unsigned char value : {0x01, 0x80, 0xff}) {
+        for (const unsigned char value : { 0x01, 0x80, 0xff }) {
             std::string hay(static_cast<std::size_t>(size), '\0');
             if (at >= 0) {
                 hay[static_cast<std::size_t>(at)] = static_cast<char>(value);

@@ -56,8 +56,8 @@ private slots:
             << placed(dots(3000), 766, "needle") << qint64(2) << false << found(766) << qint64(1);
         QTest::newRow("at offset 0") << placed(dots(3000), 0, "needle") << qint64(7) << false << found(0) << qint64(0);
         QTest::newRow("not found ends on block 0") << dots(3000) << qint64(7) << false << NotFound << qint64(0);
-        QTest::newRow("from block 0: nothing before") << placed(dots(3000), 10, "needle") << qint64(0) << false << NotFound
-                                                      << qint64(0);
+        QTest::newRow("from block 0: nothing before")
+            << placed(dots(3000), 10, "needle") << qint64(0) << false << NotFound << qint64(0);
     }
 
     // Shift+F3: one message, and the window on the match's block, or on
@@ -84,11 +84,12 @@ private slots:
 
         testsupport::press(form, Qt::Key_F3, Qt::ShiftModifier);
         waitForSearches();
-        QCOMPARE(catcher.messages().mid(before), QStringList {message});
+        QCOMPARE(catcher.messages().mid(before), QStringList { message });
         QCOMPARE(testsupport::desktop().beeps(), beeps);
         verifyOnBlock(w, content, endBlock);
         if (message != NotFound)
-            QCOMPARE(w->shownMatch(), std::make_pair(int64_t(message.mid(10).toLongLong()), int64_t(message.mid(10).toLongLong() + 6)));
+            QCOMPARE(w->shownMatch(),
+                std::make_pair(int64_t(message.mid(10).toLongLong()), int64_t(message.mid(10).toLongLong() + 6)));
     }
 
     // Shift+F3 again and again walks back through overlapping matches,
@@ -105,7 +106,7 @@ private slots:
             testsupport::press(form, Qt::Key_F3, Qt::ShiftModifier);
             waitForSearches();
         }
-        QCOMPARE(catcher.messages(), (QStringList {found(502), found(501), found(500), NotFound}));
+        QCOMPARE(catcher.messages(), (QStringList { found(502), found(501), found(500), NotFound }));
         verifyOnBlock(w, content, 0);
         testsupport::press(form, Qt::Key_F3);
         waitForSearches();
@@ -134,7 +135,7 @@ private slots:
         testsupport::press(form, Qt::Key_F, Qt::ControlModifier);
         waitForSearches();
         QVERIFY(!offered);
-        QCOMPARE(catcher.messages(), QStringList {found(100)});
+        QCOMPARE(catcher.messages(), QStringList { found(100) });
         verifyOnBlock(w, content, 0);
         QVERIFY(form->lastSearch().backward);
 
@@ -161,7 +162,7 @@ private slots:
         QFile file(served + QStringLiteral("/held.bin"));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
         file.close();
-        FaultyMount mount(served, {"--hold", "held.bin=" + hold});
+        FaultyMount mount(served, { "--hold", "held.bin=" + hold });
         if (!mount.isMounted())
             QSKIP(qPrintable(mount.whyNot()));
         ViewerWindow *w = testsupport::openAndActivate(form, mount.path(QStringLiteral("held.bin")));
@@ -194,7 +195,8 @@ private slots:
         QTest::addColumn<qint64>("startBlock");
         QTest::addColumn<qint64>("block");
         const QString eio = QStringLiteral("Input/output error");
-        QTest::newRow("met before the match") << qint64(2000) << qint64(100) << QStringLiteral("Read error at 2000: ") + eio << qint64(12) << qint64(5);
+        QTest::newRow("met before the match")
+            << qint64(2000) << qint64(100) << QStringLiteral("Read error at 2000: ") + eio << qint64(12) << qint64(5);
         QTest::newRow("past the start: not met") << qint64(3000) << qint64(100) << found(100) << qint64(2) << qint64(0);
     }
 
@@ -210,7 +212,7 @@ private slots:
         const QByteArray path = files.make("disk.bin", placed(dots(5000), needleAt, "needle"));
         QString folder = QFile::decodeName(path);
         folder.truncate(folder.lastIndexOf(QLatin1Char('/')));
-        FaultyMount mount(folder, {"--fail", "disk.bin=" + QString::number(failAt)});
+        FaultyMount mount(folder, { "--fail", "disk.bin=" + QString::number(failAt) });
         if (!mount.isMounted())
             QSKIP(qPrintable(mount.whyNot()));
         ViewerWindow *w = testsupport::openAndActivate(form, mount.path(QStringLiteral("disk.bin")));
@@ -220,7 +222,7 @@ private slots:
         MessageCatcher catcher;
         testsupport::press(form, Qt::Key_F3, Qt::ShiftModifier);
         QTRY_VERIFY(!w->isSearching());
-        QCOMPARE(catcher.messages(), QStringList {message});
+        QCOMPARE(catcher.messages(), QStringList { message });
         QCOMPARE(w->reader()->blockIndex(), block);
     }
 

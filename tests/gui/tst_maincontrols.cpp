@@ -257,11 +257,14 @@ private slots:
         QTest::addColumn<QStringList>("items"); // "-" for a separator
         QTest::newRow("File") << "fileMenu" << "&File" << QStringList{"&Open", "&Reload", "&Close", "Close A&ll", "-", "E&xit"};
         QTest::newRow("Edit") << "editMenu"
-                              << "&Edit" << QStringList { "&Copy", "Copy as &text", "-", "&Find", "Find &Again", "Find &Previous" };
+                              << "&Edit"
+                              << QStringList { "&Copy", "Copy as &text", "-", "&Find", "Find &Again",
+                                     "Find &Previous" };
         QTest::newRow("View") << "viewMenu"
                               << "&View"
-                              << QStringList { "&Text/Hex view", "-", "Page &Up", "Page &Down", "Next &Data", "Previous D&ata", "&Go to ...",
-                                     "Follow &end", "Data &inspector", "-", "En&coding" };
+                              << QStringList { "&Text/Hex view", "-", "Page &Up", "Page &Down", "Next &Data",
+                                     "Previous D&ata", "&Go to ...", "Follow &end", "Data &inspector", "-",
+                                     "En&coding" };
         QTest::newRow("Bookmarks") << "bookmarksMenu" << "&Bookmarks"
                                    << QStringList{"Toggle &mark", "&Next mark", "&Previous mark", "-", "No marks"};
         QTest::newRow("Window") << "windowMenu" << "&Window"

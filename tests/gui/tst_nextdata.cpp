@@ -35,7 +35,9 @@ class TestNextData : public SearchTest {
         const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
         for (const Piece &piece : pieces)
-            ok = ok && ::pwrite(fd, piece.bytes.constData(), size_t(piece.bytes.size()), off_t(piece.at)) == piece.bytes.size();
+            ok = ok
+                && ::pwrite(fd, piece.bytes.constData(), size_t(piece.bytes.size()), off_t(piece.at))
+                    == piece.bytes.size();
         if (fd >= 0)
             ::close(fd);
         return ok ? p : QByteArray();
@@ -75,8 +77,8 @@ private slots:
         QFETCH(qint64, endBlock);
         QFETCH(QString, notice);
         const qint64 size = 20011 * Block;
-        const QByteArray path = makeSparse(size, {{100, "a"}, {4 * MiB, QByteArray(MiB, '\0')},
-                                                  {5 * MiB + 1000, "b"}, {20001 * Block - 1, "c"}});
+        const QByteArray path = makeSparse(size,
+            { { 100, "a" }, { 4 * MiB, QByteArray(MiB, '\0') }, { 5 * MiB + 1000, "b" }, { 20001 * Block - 1, "c" } });
         QVERIFY(!path.isEmpty());
         ViewerWindow *w = testsupport::openAndActivate(form, path);
         QVERIFY(w->goToBlock(startBlock));
