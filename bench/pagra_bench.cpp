@@ -23,6 +23,7 @@
 
 #include "BenchSupport.h"
 #include "EngineBench.h"
+#include "SeekBench.h"
 #include "MainWindow.h"
 #include "PagingBench.h"
 #include "Platform.h"
@@ -343,7 +344,8 @@ int main(int argc, char **argv)
         fail(QStringLiteral("no temporary folder"));
     const QByteArray small = makeSmallFile(dir);
     const QByteArray huge = makeSparseFile(dir, HugeFileSize);
-    if ((part("paging") && pagingFile.isEmpty()) || part("search") || part("concurrent") || part("engine"))
+    if ((part("paging") && pagingFile.isEmpty()) || part("search") || part("concurrent") || part("engine")
+        || part("seek"))
         makeSearchFile(searchFile, SearchFileSize);
     const QByteArray secondSearchFile = searchFile + ".2";
     if (part("concurrent"))
@@ -383,6 +385,8 @@ int main(int argc, char **argv)
     std::string engine;
     if (part("engine"))
         engine = measureEngine(searchFile, Needle, runs);
+    if (part("seek"))
+        engine += measureSeeks(searchFile, Needle, runs);
     std::string windows;
     if (part("windows"))
         windows = measureWindows(form, small, runs);

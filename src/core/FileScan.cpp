@@ -11,10 +11,6 @@
 
 namespace {
 
-// Bytes of reading that one look for holes is counted as, so that a file
-// made of many small pieces still ends a step in good time.
-constexpr int64_t LookCost = 64 * 1024;
-
 // True when the file's size says it ends at or before offset.
 bool endsBy(int fd, int64_t offset)
 {
@@ -60,7 +56,32 @@ FileScan::~FileScan()
         ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_NORMAL); // the owner reads one block at a time again
 }
 
+FileScan::KeptPosition::~KeptPosition()
+{
+    if (at >= 0)
+        ::lseek(fd, static_cast<off_t>(at), SEEK_SET);
+}
+
+FileScan::KeptPosition FileScan::keepPosition() const
+{
+    return KeptPosition { m_fd, m_owned || !m_holes ? int64_t(-1) : int64_t(::lseek(m_fd, 0, SEEK_CUR)) };
+}
+
 void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
+{
+    m_backward = false;
+    if (!prepare(std::move(pattern), from, end))
+        return;
+    // The system's read-ahead, doubled for a sequential read, keeps the disk
+    // busy while a chunk is searched. Asking for chunks ahead ourselves
+    // (WILLNEED) does worse: pages brought in that way carry no mark that
+    // starts the next read-ahead, so it keeps only what was asked in flight.
+    ::posix_fadvise(m_fd, static_cast<off_t>(m_pos), 0, POSIX_FADV_SEQUENTIAL);
+}
+
+// What both directions share: the pattern, the range, the buffer. False
+// when the scan has ended already.
+bool FileScan::prepare(SearchPattern pattern, int64_t from, int64_t end)
 {
     m_finder = Finder(std::move(pattern));
     m_pos = std::max<int64_t>(from, 0);
@@ -70,7 +91,7 @@ void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
     m_error = 0;
     if (m_fd < 0) {
         fail(EBADF, m_pos);
-        return;
+        return false;
     }
     if (end < 0) {
         struct stat st { };
@@ -78,11 +99,15 @@ void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
     }
     m_end = end;
     if (m_finder.pattern().empty()) {
-        finish(Status::End, m_end); // matches nothing: no need to read
-        return;
+        finish(Status::End, m_backward ? 0 : m_end); // matches nothing: no need to read
+        return false;
     }
-    if (!m_buffer) {
-        for (std::size_t size : { ChunkSize, std::size_t(64 * 1024) }) {
+    // Backward, a chunk holds the bytes of the last place a match may begin
+    // besides its own places, however long the text.
+    const std::size_t least = 2 * m_finder.pattern().longest() + m_finder.pattern().alignment();
+    if (!m_buffer || m_bufferSize < least) {
+        m_buffer.reset();
+        for (std::size_t size : { std::max(ChunkSize, least), std::max(std::size_t(64 * 1024), least) }) {
             m_buffer.reset(new (std::nothrow) unsigned char[size]);
             if (m_buffer) {
                 m_bufferSize = size;
@@ -91,14 +116,10 @@ void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
         }
         if (!m_buffer) {
             fail(ENOMEM, m_pos);
-            return;
+            return false;
         }
     }
-    // The system's read-ahead, doubled for a sequential read, keeps the disk
-    // busy while a chunk is searched. Asking for chunks ahead ourselves
-    // (WILLNEED) does worse: pages brought in that way carry no mark that
-    // starts the next read-ahead, so it keeps only what was asked in flight.
-    ::posix_fadvise(m_fd, static_cast<off_t>(m_pos), 0, POSIX_FADV_SEQUENTIAL);
+    return true;
 }
 
 FileScan::Step FileScan::finish(Status status, int64_t offset, int64_t end)
@@ -122,17 +143,7 @@ FileScan::Step FileScan::fail(int error, int64_t offset)
 // Then the data up to the next hole.
 void FileScan::plan()
 {
-    // Looking for holes moves the descriptor's position; a borrowed one gets
-    // it back, so that its owner's reads are not disturbed.
-    struct Restore {
-        int fd;
-        off_t at;
-        ~Restore()
-        {
-            if (at >= 0)
-                ::lseek(fd, at, SEEK_SET);
-        }
-    } restore { m_fd, m_owned || !m_holes ? off_t(-1) : ::lseek(m_fd, 0, SEEK_CUR) };
+    const KeptPosition kept = keepPosition();
 
     m_segments.clear();
     int64_t data = m_pos;
@@ -186,6 +197,8 @@ FileScan::Step FileScan::advance(int64_t budget, std::vector<int64_t> *starts)
 {
     if (m_done)
         return m_result;
+    if (m_backward)
+        return stepBackward(budget);
     int64_t spent = 0;
     const int64_t stepStart = m_pos;
     std::size_t next = 0; // the segment being read

@@ -2,7 +2,8 @@
 // A search through a file in large pieces, a step at a time, so that a
 // window can show how far it has come between steps. Reads with pread into
 // one buffer and feeds a Finder; holes of sparse files are not read where no
-// match can lie in them. Qt-free.
+// match can lie in them. Searches toward the file's start as well
+// (FileScanBackward.cpp). Qt-free.
 //
 // A walk, as a viewer window drives it:
 //
@@ -26,10 +27,16 @@
 class FileScan {
 public:
     enum class Status {
-        Found, // offset: the first byte of the first match
-        Reached, // offset: bytes before it are searched; call step() again
-        End, // offset: where the file ended (the end given, or less if the file is now shorter)
-        ReadError, // offset: where a read failed
+        // offset: the first byte of the first match (backward: of the last)
+        Found,
+        // offset: bytes before it are searched (backward: the matches from
+        // it on); call step() again
+        Reached,
+        // offset: where the file ended (the end given, or less if the file
+        // is now shorter); backward: 0
+        End,
+        // offset: where a read failed
+        ReadError,
     };
     struct Step {
         Status status = Status::End;
@@ -57,6 +64,13 @@ public:
     // wholly within them.
     void start(SearchPattern pattern, int64_t from, int64_t end = -1);
 
+    // Starts a search toward the file's start for the last match that
+    // begins before `before` and lies wholly within the bytes up to end (as
+    // above). Steps then read chunks ever nearer the start, and reached()
+    // is where matches are still looked for: below it.
+    void startBackward(SearchPattern pattern, int64_t before, int64_t end = -1);
+    [[nodiscard]] bool isBackward() const { return m_backward; }
+
     // Searches on until about budget bytes have been read, a match is found
     // or the bytes are used up. Once a step has returned anything but
     // Reached, every later step returns the same.
@@ -71,20 +85,49 @@ public:
     // Why the scan ended in ReadError: an errno value (0 otherwise).
     [[nodiscard]] int error() const { return m_error; }
 
-    // Where the search stands: every byte before it has been searched.
+    // Where the search stands: every byte before it has been searched
+    // (backward: every match that begins at it or after has been ruled out).
     [[nodiscard]] int64_t reached() const { return m_pos; }
 
     // The size of the read buffer, allocated once for the scan's life.
     static constexpr std::size_t ChunkSize = 1 << 20;
 
 private:
+    // Bytes of reading that one look for holes is counted as, so that a file
+    // made of many small pieces still ends a step in good time.
+    static constexpr int64_t LookCost = 64 * 1024;
+
     struct Segment {
         int64_t from, to;
     };
+    // Puts back the position of a borrowed descriptor that looking for holes
+    // moves, so that its owner's reads are not disturbed.
+    struct KeptPosition {
+        int fd;
+        int64_t at; // -1: nothing to put back
+        ~KeptPosition();
+    };
+    [[nodiscard]] KeptPosition keepPosition() const;
+
+    bool prepare(SearchPattern pattern, int64_t from, int64_t end);
     void plan();
     Step finish(Status status, int64_t offset, int64_t end = 0);
     Step fail(int error, int64_t offset);
     Step advance(int64_t budget, std::vector<int64_t> *starts);
+
+    // Backward (FileScanBackward.cpp).
+    Step stepBackward(int64_t budget);
+    // Where the hole that holds offset begins, looking back from it in
+    // growing steps; the lookups made are added to looks.
+    int64_t holeStart(int64_t offset, int &looks) const;
+    // Reads [from, to) into the buffer, the last bytes first, so that what
+    // lies after a failed read is still searched.
+    struct BackRead {
+        int64_t from; // the bytes from it to `to` were read
+        int64_t failedAt = -1; // where a read failed (m_error says why)
+        int64_t endsAt = -1; // where the file now ends, before `to`
+    };
+    BackRead readBack(int64_t from, int64_t to);
 
     int m_fd = -1;
     bool m_owned = false;
@@ -95,6 +138,7 @@ private:
     int64_t m_pos = 0;
     int64_t m_end = 0;
     std::vector<Segment> m_segments; // what is left to read before the next look for holes, in order
+    bool m_backward = false;
     bool m_done = true;
     Step m_result;
     int m_error = 0;

@@ -136,6 +136,8 @@ std::string HelpText()
            "  Ctrl+T                switch between the hex and the text view\n"
            "  Ctrl+F, F3            find, find again\n"
            "  Ctrl+Shift+F          find all: every match listed in a pane\n"
+           "  Shift+F3              find previous: the last match before this one\n"
+           "  Ctrl+Down, Ctrl+Up    next, previous block holding a byte other than 0\n"
            "  Esc                   stop a running search\n"
            "  Ctrl+F2               mark or unmark the current block\n"
            "  F2, Shift+F2          next, previous mark, round the window's marks\n"

@@ -95,6 +95,14 @@ SearchPattern SearchPattern::regex(std::shared_ptr<const RegexProgram> program)
     return p;
 }
 
+SearchPattern SearchPattern::nonZeroByte()
+{
+    std::vector<std::string> bytes;
+    for (int b = 1; b < 256; ++b)
+        bytes.emplace_back(1, static_cast<char>(b));
+    return fromUnits({std::move(bytes)});
+}
+
 SearchPattern SearchPattern::fromUnits(std::vector<std::vector<std::string>> units, std::size_t alignment)
 {
     SearchPattern p;
@@ -237,6 +245,8 @@ void SearchPattern::prepare()
         if (i != m_first && score[i] < score[m_second])
             m_second = i;
 
+    m_nonZero = m_length == 1 && m_sets[0] == ByteSet {~uint64_t(1), ~uint64_t(0), ~uint64_t(0), ~uint64_t(0)};
+
     unsigned total = 0;
     for (int b = 0; b < 256; ++b)
         total += weight(static_cast<unsigned char>(b));
@@ -365,6 +375,8 @@ std::size_t SearchPattern::findAnywhere(const unsigned char *hay, std::size_t si
     if (m_length == 0 || size < m_length)
         return npos;
     clearUpperVectorHalves();
+    if (m_nonZero)
+        return findNonZero(hay, size);
     if (m_length == 1 && m_exact) {
         const void *hit = std::memchr(hay, m_literal[0], size);
         return hit ? static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - hay) : npos;
@@ -415,6 +427,19 @@ std::size_t SearchPattern::findStart(const unsigned char *p, std::size_t size) c
     }
     for (; i < size; ++i)
         if (startsAt(i))
+            return i;
+    return npos;
+}
+
+// Sixty-four bytes at a time are ORed together; only a block that is not all
+// zeros is looked at byte by byte.
+std::size_t SearchPattern::findNonZero(const unsigned char *hay, std::size_t size)
+{
+    std::size_t i = 0;
+    while (i + 64 <= size && !anyLane(load(hay + i) | load(hay + i + 16) | load(hay + i + 32) | load(hay + i + 48)))
+        i += 64;
+    for (; i < size; ++i)
+        if (hay[i] != 0)
             return i;
     return npos;
 }

@@ -28,6 +28,10 @@ public:
     // Exactly these bytes.
     static SearchPattern exact(std::string bytes);
 
+    // One byte, any but 0: the next or last byte of data. Scanned a word at
+    // a time, so that written zeros pass at least at a search's speed.
+    static SearchPattern nonZeroByte();
+
     // One unit per entry, in order. A unit with no alternatives or an empty
     // alternative cannot be matched as given: the whole pattern is then
     // invalid and matches nothing (rather than some other text than the one
@@ -98,6 +102,7 @@ private:
     [[nodiscard]] bool matchesAt(const unsigned char *p) const;
     // findIn() for a fixed-width pattern, at any offset.
     [[nodiscard]] std::size_t findAnywhere(const unsigned char *hay, std::size_t size) const;
+    [[nodiscard]] static std::size_t findNonZero(const unsigned char *hay, std::size_t size);
     [[nodiscard]] std::size_t findByPair(const unsigned char *hay, std::size_t size, std::size_t *stopped) const;
 
     std::vector<Unit> m_units;
@@ -113,6 +118,7 @@ private:
     bool m_valid = true;
     bool m_exact = true;
     bool m_zeros = false; // a run of zero bytes holds a match
+    bool m_nonZero = false; // one byte, any but 0
     std::shared_ptr<const MixedWidths> m_mixed; // set when alternatives differ in length
     std::shared_ptr<const RegexProgram> m_regex;
 };

@@ -14,6 +14,7 @@ struct SearchRequest {
     bool hex = false; // the text is bytes written in hex
     bool matchCase = true; // letters match only in the case typed
     bool regex = false; // the text is a regular expression
+    bool backward = false; // toward the file's start
 };
 
 struct SearchPlan {

@@ -56,6 +56,7 @@ struct FileReader::Shared {
         SearchPattern pattern;
         int64_t from = 0;
         unsigned id = 0;
+        bool backward = false;
     };
     std::optional<Search> searchWanted;
     struct Range {
@@ -137,7 +138,7 @@ public:
                 serveBlock(n, measureFirst, request);
             serveRanges();
             if (search)
-                this->search(search->pattern, search->from, search->id);
+                this->search(search->pattern, search->from, search->id, search->backward);
             if (findAll)
                 this->findAll(findAll->pattern, findAll->id);
         }
@@ -185,7 +186,7 @@ private:
         emit measured(m_reader->fileSize(), m_reader->nameState());
     }
 
-    void search(const SearchPattern &pattern, int64_t from, unsigned id)
+    void search(const SearchPattern &pattern, int64_t from, unsigned id, bool backward)
     {
         if (!m_reader || !wanted(id))
             return;
@@ -200,7 +201,10 @@ private:
         emit measured(m_reader->fileSize(), m_reader->nameState());
         const int64_t end = (m_reader->lastBlock() + 1) * m_blockSize;
         FileScan scan(m_reader->descriptor());
-        scan.start(pattern, from, end);
+        if (backward)
+            scan.startBackward(pattern, from, end);
+        else
+            scan.start(pattern, from, end);
         QElapsedTimer clock;
         bool shown = false;
         FileScan::Step step;
@@ -239,7 +243,7 @@ private:
             result.status = SearchResult::Status::NotFound;
             if (m_reader->refreshSize())
                 emit measured(m_reader->fileSize(), m_reader->nameState());
-            result.block = read(m_reader->lastBlock());
+            result.block = read(backward ? 0 : m_reader->lastBlock());
             break;
         }
         if (wanted(id))
@@ -447,12 +451,12 @@ void FileReader::requestMeasure()
     m_shared->wake.notify_one();
 }
 
-void FileReader::startSearch(const SearchPattern &pattern, int64_t from, unsigned id)
+void FileReader::startSearch(const SearchPattern &pattern, int64_t from, unsigned id, bool backward)
 {
     {
         std::lock_guard<std::mutex> lock(m_shared->mutex);
         m_shared->search = id;
-        m_shared->searchWanted = Shared::Search { pattern, from, id };
+        m_shared->searchWanted = Shared::Search { pattern, from, id, backward };
     }
     m_shared->wake.notify_one();
 }

@@ -55,7 +55,7 @@ struct SearchResult {
     int64_t offset = 0;   // the match's first byte, where the file ended, or where a read failed
     int64_t matchEnd = 0; // one past the match's last byte
     int error = 0;
-    BlockRead block; // the block to end on: the match's, the last, or the failed one
+    BlockRead block; // the block to end on: the match's, the last (backward: the first), or the failed one
 };
 
 // A batch of what a Find all has found: the first byte of each match, in
@@ -91,10 +91,12 @@ public:
     // Takes the size anew and looks at the name: measured() answers.
     void requestMeasure();
     // Searches from `from` to the file's end as measured when the search
-    // starts (measured() is sent first). searchProgress() follows the scan
-    // with the block it has reached; searchFinished() ends it. A new search
-    // or stopSearch() ends the one before without a word.
-    void startSearch(const SearchPattern &pattern, int64_t from, unsigned id);
+    // starts (measured() is sent first); backward, for the last match that
+    // begins before `from`, ending on block 0 when there is none.
+    // searchProgress() follows the scan with the block it has reached;
+    // searchFinished() ends it. A new search or stopSearch() ends the one
+    // before without a word.
+    void startSearch(const SearchPattern &pattern, int64_t from, unsigned id, bool backward = false);
     void stopSearch();
     // Lists every match from the file's start to its end as measured when
     // the scan starts (measured() is sent first): matchesFound() brings them

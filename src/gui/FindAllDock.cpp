@@ -98,14 +98,17 @@ void FindAllDock::showSummary()
     m_count->setText(m_results ? m_results->summary() : QString());
 }
 
-bool FindAllDock::openNext()
+bool FindAllDock::openNext(int step)
 {
     if (!m_results || m_results->rowCount() == 0)
         return false;
-    const int current = m_table->currentIndex().isValid() ? m_table->currentIndex().row() : -1;
-    if (current + 1 >= m_results->rowCount())
+    // Before the first result, the step forward takes the first and the
+    // step back the last.
+    const int current = m_table->currentIndex().isValid() ? m_table->currentIndex().row()
+                                                          : (step > 0 ? -1 : m_results->rowCount());
+    if (current + step < 0 || current + step >= m_results->rowCount())
         return false;
-    const QModelIndex next = m_results->index(current + 1, 0);
+    const QModelIndex next = m_results->index(current + step, 0);
     m_table->setCurrentIndex(next);
     open(next.row());
     return true;

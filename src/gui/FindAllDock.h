@@ -21,9 +21,10 @@ public:
     // Shows these results (null: none).
     void showResults(FindAllResults *results);
     FindAllResults *results() const { return m_results; }
-    // Opens the result after the current one (the first when none is).
-    // False when there is none.
-    bool openNext();
+    // Opens the result after the current one (step 1; the first when none
+    // is) or before it (step -1; the last when none is). False when there
+    // is none.
+    bool openNext(int step = 1);
 
 signals:
     // The window was sent to a match: the holder brings it forward.

@@ -36,6 +36,9 @@ void MainWindow::connectCommands()
     connect(c.paste, &QAction::triggered, m_textControls, &TextControlTracker::paste);
     connect(c.find, &QAction::triggered, this, &MainWindow::find);
     connect(c.findAgain, &QAction::triggered, this, &MainWindow::findAgain);
+    connect(c.findPrevious, &QAction::triggered, this, &MainWindow::findPrevious);
+    connect(c.nextData, &QAction::triggered, this, &MainWindow::nextData);
+    connect(c.previousData, &QAction::triggered, this, &MainWindow::previousData);
     connect(c.toggleView, &QAction::triggered, this, &MainWindow::toggleView);
     connect(c.pageUp, &QAction::triggered, this, &MainWindow::pageUp);
     connect(c.pageDown, &QAction::triggered, this, &MainWindow::pageDown);
@@ -175,28 +178,55 @@ void MainWindow::find()
     dialog.reset();
     if (accepted) {
         m_lastSearch = request;
-        if (viewer)
+        if (viewer && request.backward)
+            viewer->findBackward(planSearch(request, viewer->encoding()).pattern);
+        else if (viewer)
             viewer->find(planSearch(request, viewer->encoding()).pattern);
     }
 }
 
-void MainWindow::findAgain()
+void MainWindow::findAgain() { repeatSearch(false); }
+
+void MainWindow::findPrevious() { repeatSearch(true); }
+
+// F3 searches forward and Shift+F3 backward, whichever way the dialog's
+// search went.
+void MainWindow::repeatSearch(bool backward)
 {
     ViewerWindow *v = activeViewer();
     if (!v) {
         m_desktop.beep();
         return;
     }
-    if (stepFindAllResults(v))
+    if (stepFindAllResults(v, backward))
         return;
     // The window may read another encoding than the one the text was
-    // checked against.
-    const SearchPlan plan = planSearch(m_lastSearch, v->encoding());
+    // checked against, and the search goes the way of the key.
+    SearchRequest request = m_lastSearch;
+    request.backward = backward;
+    const SearchPlan plan = planSearch(request, v->encoding());
     if (!plan.error.empty()) {
         m_desktop.showMessage(QString::fromStdString(plan.error));
         return;
     }
-    v->find(plan.pattern);
+    if (backward)
+        v->findBackward(plan.pattern);
+    else
+        v->find(plan.pattern);
+}
+
+void MainWindow::nextData()
+{
+    ViewerWindow *v = activeViewer();
+    if (!v || !v->goToData(true))
+        m_desktop.beep();
+}
+
+void MainWindow::previousData()
+{
+    ViewerWindow *v = activeViewer();
+    if (!v || !v->goToData(false))
+        m_desktop.beep();
 }
 
 QByteArray MainWindow::lastSearchText() const

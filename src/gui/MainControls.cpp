@@ -80,6 +80,9 @@ void buildActions(QMainWindow *window, MainControls &c)
     c.findAll = make("findAllAction", QStringLiteral("Find &All"),
         QStringLiteral("Buscar todo|Listar todas las coincidencias en el fichero activo"));
     c.findAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    c.findPrevious = make("findPreviousAction", QStringLiteral("Find &Previous"),
+        QStringLiteral("Buscar anterior|Busca el texto hacia el principio del fichero activo"));
+    c.findPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
     c.toggleView = make("toggleViewAction", QStringLiteral("&Text/Hex view"));
     c.toggleView->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -90,6 +93,12 @@ void buildActions(QMainWindow *window, MainControls &c)
     c.goTo = make("goToAction", QStringLiteral("&Go to ..."), QStringLiteral("Ir a|Ir a una línea determinada en fichero activo"));
     c.goTo->setIcon(icons::gotoPage());
     c.goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    c.nextData = make("nextDataAction", QStringLiteral("Next &Data"),
+        QStringLiteral("Datos siguientes|Ir al siguiente bloque con algún byte distinto de cero"));
+    c.nextData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    c.previousData = make("previousDataAction", QStringLiteral("Previous D&ata"),
+        QStringLiteral("Datos anteriores|Ir al bloque anterior con algún byte distinto de cero"));
+    c.previousData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
     c.followEnd = make("followEndAction", QStringLiteral("Follow &end"),
                        QStringLiteral("Seguir el final|Seguir el final del fichero activo mientras crece"));
     c.followEnd->setCheckable(true);
@@ -143,12 +152,12 @@ void buildMenus(QMainWindow *window, MainControls &c)
     c.editMenu = menu("editMenu", QStringLiteral("&Edit"), QStringLiteral("Edición de fichero"));
     c.editMenu->addActions({ c.copy, c.copyAsText });
     c.editMenu->addSeparator();
-    c.editMenu->addActions({c.find, c.findAgain, c.findAll});
+    c.editMenu->addActions({c.find, c.findAgain, c.findPrevious, c.findAll});
 
     c.viewMenu = menu("viewMenu", QStringLiteral("&View"), QString());
     c.viewMenu->addAction(c.toggleView);
     c.viewMenu->addSeparator();
-    c.viewMenu->addActions({ c.pageUp, c.pageDown, c.goTo, c.followEnd, c.dataInspector });
+    c.viewMenu->addActions({ c.pageUp, c.pageDown, c.nextData, c.previousData, c.goTo, c.followEnd, c.dataInspector });
 
     c.bookmarksMenu = menu("bookmarksMenu", QStringLiteral("&Bookmarks"), QStringLiteral("Marcas del fichero activo"));
     c.bookmarksMenu->addActions({ c.toggleMark, c.nextMark, c.previousMark });

@@ -27,10 +27,13 @@ struct MainControls {
     QAction *find = nullptr;
     QAction *findAgain = nullptr;
     QAction *findAll = nullptr; // every match, listed in the results pane
+    QAction *findPrevious = nullptr;
     QAction *toggleView = nullptr;
     QAction *pageUp = nullptr;
     QAction *pageDown = nullptr;
     QAction *goTo = nullptr;
+    QAction *nextData = nullptr; // the next block holding a byte other than 0
+    QAction *previousData = nullptr;
     QAction *followEnd = nullptr; // checked: the active viewer keeps to the end
     QAction *dataInspector = nullptr; // checked: the inspector shows
     QAction *toggleMark = nullptr; // marks or unmarks the active viewer's block

@@ -73,12 +73,12 @@ void MainWindow::showFindAllResults()
     m_findAllDock->showResults(resultsOf(activeViewer(), false));
 }
 
-bool MainWindow::stepFindAllResults(ViewerWindow *viewer)
+bool MainWindow::stepFindAllResults(ViewerWindow *viewer, bool backward)
 {
     const FindAllResults *results = m_findAllDock->results();
     if (!m_findAllDock->isVisible() || !results || results->viewer() != viewer || results->count() == 0)
         return false;
-    if (!m_findAllDock->openNext())
-        m_desktop.beep(); // past the last result
+    if (!m_findAllDock->openNext(backward ? -1 : 1))
+        m_desktop.beep(); // past the last result, or before the first
     return true;
 }

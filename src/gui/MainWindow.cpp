@@ -315,8 +315,8 @@ void MainWindow::updateCommands()
     // File commands: while a viewer window is open, or names wait to be.
     const QList<ViewerWindow *> viewers = openViewers();
     const bool files = !viewers.isEmpty() || !m_pendingFiles.empty();
-    for (QAction *a : {c.find, c.findAgain, c.findAll, c.goTo, c.closeAll, c.pageDown, c.pageUp, c.reload, c.toggleMark,
-                       c.nextMark, c.previousMark})
+    for (QAction *a : {c.find, c.findAgain, c.findPrevious, c.findAll, c.nextData, c.previousData, c.goTo, c.closeAll,
+                       c.pageDown, c.pageUp, c.reload, c.toggleMark, c.nextMark, c.previousMark})
         a->setEnabled(files);
     // Following the end: per window, for a file that is open.
     ViewerWindow *active = activeViewer();

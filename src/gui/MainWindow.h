@@ -74,6 +74,9 @@ public:
     void find();
     void findAgain();
     void findAll();
+    void findPrevious();
+    void nextData();
+    void previousData();
     void showAbout();
     void stopSearch();
     // The active window's marks (MainMarks.cpp).
@@ -113,6 +116,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void repeatSearch(bool backward);
     // Wiring (MainCommands.cpp).
     void connectCommands();
     void connectMarks();
@@ -127,7 +131,7 @@ private:
     void connectFindAll();
     void showFindAllResults();
     // F3 with the active window's results in the pane: the next result.
-    bool stepFindAllResults(ViewerWindow *viewer);
+    bool stepFindAllResults(ViewerWindow *viewer, bool backward);
     void copy();
     void copyAsText();
     void showCursorStatus();

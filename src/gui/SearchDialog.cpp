@@ -18,7 +18,8 @@ constexpr int ChoicesTop = 86;
 constexpr int ChoicesHeight = 17;
 constexpr int SecondRowTop = ChoicesTop + ChoicesHeight + 4;
 constexpr int DesignedHeight = 87;
-constexpr int GrownHeight = SecondRowTop + ChoicesHeight + 6;
+constexpr int ThirdRowTop = SecondRowTop + ChoicesHeight + 4;
+constexpr int GrownHeight = ThirdRowTop + ChoicesHeight + 6;
 } // namespace
 
 SearchDialog::SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encoding, const SearchRequest &choices)
@@ -73,7 +74,7 @@ SearchDialog::SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encod
     m_regex->setObjectName(QStringLiteral("regexBox"));
     m_regex->setToolTip(QStringLiteral("The text is a regular expression in Hyperscan's syntax: PCRE's, without "
                                        "back-references or look-around; ^ and $ match at each line"));
-    m_regex->setGeometry(10, SecondRowTop, 214, ChoicesHeight);
+    m_regex->setGeometry(10, ThirdRowTop, 214, ChoicesHeight);
     m_regex->setChecked(choices.regex && !choices.hex);
     // Bytes in hex or an expression, not both.
     connect(m_hex, &QCheckBox::toggled, m_regex, [this](bool hex) {
@@ -85,11 +86,19 @@ SearchDialog::SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encod
             m_hex->setChecked(false);
     });
 
+    m_backward = new QCheckBox(QStringLiteral("&Backward"), this);
+    m_backward->setObjectName(QStringLiteral("backwardBox"));
+    m_backward->setToolTip(
+        QStringLiteral("Toward the file's start: the last match before the one shown or the current block"));
+    m_backward->setGeometry(10, SecondRowTop, 100, ChoicesHeight);
+    m_backward->setChecked(choices.backward);
+
     setTabOrder(m_edit, m_accept);
     setTabOrder(m_accept, m_cancel);
     setTabOrder(m_cancel, m_hex);
     setTabOrder(m_hex, m_matchCase);
-    setTabOrder(m_matchCase, m_regex);
+    setTabOrder(m_matchCase, m_backward);
+    setTabOrder(m_backward, m_regex);
     m_edit->setFocus();
 
     connect(m_accept, &QPushButton::clicked, this, &SearchDialog::acceptIfSearchable);
@@ -113,6 +122,7 @@ SearchRequest SearchDialog::request() const
     r.hex = m_hex->isChecked();
     r.matchCase = m_matchCase->isChecked();
     r.regex = m_regex->isChecked();
+    r.backward = m_backward->isChecked();
     return r;
 }
 

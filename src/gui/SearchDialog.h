@@ -1,6 +1,7 @@
 #pragma once
 // The search dialog: asks for the text to look for, and whether it is
-// written in hex or is a regular expression, and whether case matters.
+// written in hex or is a regular expression, whether case matters and which
+// way to search.
 
 #include "SearchRequest.h"
 
@@ -34,6 +35,7 @@ public:
     QCheckBox *hexBox() const { return m_hex; }
     QCheckBox *matchCaseBox() const { return m_matchCase; }
     QCheckBox *regexBox() const { return m_regex; }
+    QCheckBox *backwardBox() const { return m_backward; }
     QPushButton *acceptButton() const { return m_accept; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -54,6 +56,7 @@ private:
     QCheckBox *m_hex = nullptr;
     QCheckBox *m_matchCase = nullptr;
     QCheckBox *m_regex = nullptr;
+    QCheckBox *m_backward = nullptr;
     QPushButton *m_accept = nullptr;
     QPushButton *m_cancel = nullptr;
 };

@@ -21,24 +21,48 @@ unsigned nextSearchId()
 }
 } // namespace
 
-void ViewerWindow::find(const SearchPattern &pattern)
+void ViewerWindow::find(const SearchPattern &pattern) { startSearch(pattern, SearchKind::Forward); }
+
+void ViewerWindow::findBackward(const SearchPattern &pattern) { startSearch(pattern, SearchKind::Backward); }
+
+bool ViewerWindow::goToData(bool forward)
+{
+    if (!m_fileReader || !m_file.isOpen() || m_searching) {
+        setFollowingEnd(false);
+        return false;
+    }
+    return startSearch(SearchPattern::nonZeroByte(), forward ? SearchKind::NextData : SearchKind::PreviousData);
+}
+
+bool ViewerWindow::startSearch(const SearchPattern &pattern, SearchKind kind)
 {
     setFollowingEnd(false);
     if (!m_fileReader)
-        return;
+        return false;
     if (m_searching) {
         // One search at a time in a window; Esc ends the one running.
         m_desktop.beep();
-        return;
+        return false;
     }
+    const int64_t blockStart = m_wanted * m_file.blockSize();
+    const int64_t blockEnd = blockStart + m_file.blockSize();
+    int64_t from = blockStart;
+    if (kind == SearchKind::NextData)
+        from = blockEnd;
+    // Backward from the match shown, so that the one before it comes next.
+    if (kind == SearchKind::Backward && m_matchBegin >= 0 && m_matchBegin < blockEnd && m_matchEnd > blockStart)
+        from = m_matchBegin;
     // The last match is no longer the one to show.
     m_matchBegin = m_matchEnd = -1;
     showMatch();
     m_searching = true;
     m_searchId = nextSearchId();
-    m_searchReached = m_wanted * m_file.blockSize();
-    m_fileReader->startSearch(pattern, m_searchReached, m_searchId);
+    m_searchKind = kind;
+    m_searchFrom = m_searchReached = from;
+    const bool backward = kind == SearchKind::Backward || kind == SearchKind::PreviousData;
+    m_fileReader->startSearch(pattern, from, m_searchId, backward);
     emit searchStateChanged();
+    return true;
 }
 
 void ViewerWindow::stopSearch()
@@ -64,16 +88,24 @@ void ViewerWindow::searchAdvanced(unsigned id, qint64 reached, const BlockRead &
     if (!m_searching || id != m_searchId)
         return;
     m_searchReached = reached;
-    if (!m_readPending)
+    // A look for data moves only once it has found some.
+    const bool data = m_searchKind == SearchKind::NextData || m_searchKind == SearchKind::PreviousData;
+    if (!m_readPending && !data)
         showArrived(block);
-    const int64_t size = m_file.fileSize();
-    emit searchProgress(size > 0 ? static_cast<int>(std::min<int64_t>(reached * 100 / size, 100)) : 100);
+    const bool backward = m_searchKind == SearchKind::Backward || m_searchKind == SearchKind::PreviousData;
+    const int64_t size = backward ? m_searchFrom : m_file.fileSize();
+    const int64_t done = backward ? m_searchFrom - reached : reached;
+    emit searchProgress(size > 0 ? static_cast<int>(std::clamp<int64_t>(done * 100 / size, 0, 100)) : 100);
 }
 
 void ViewerWindow::searchFinished(unsigned id, const SearchResult &result)
 {
     if (!m_searching || id != m_searchId)
         return;
+    if (m_searchKind == SearchKind::NextData || m_searchKind == SearchKind::PreviousData) {
+        dataSearchFinished(result);
+        return;
+    }
     m_searching = false;
     // The window ends on the block of the match's first byte, the match
     // highlighted; on the last block; or on the block where a read failed.
@@ -102,4 +134,26 @@ void ViewerWindow::searchFinished(unsigned id, const SearchResult &result)
         m_desktop.showMessage(QString::fromStdString(readFailureMessage(result.offset, result.error)));
         break;
     }
+}
+
+// Data found: its block, without a word. None: the window stays where it
+// was, and says so.
+void ViewerWindow::dataSearchFinished(const SearchResult &result)
+{
+    m_searching = false;
+    if (result.status == SearchResult::Status::NotFound) {
+        emit searchStateChanged();
+        m_desktop.beep();
+        emit notice(m_searchKind == SearchKind::NextData ? QStringLiteral("No data after this block")
+                                                         : QStringLiteral("No data before this block"));
+        return;
+    }
+    m_readPending = false;
+    m_slowRead->stop();
+    ++m_request; // a block asked for meanwhile is not the one to show
+    m_readingNote.clear();
+    showArrived(result.block);
+    emit searchStateChanged();
+    if (result.status == SearchResult::Status::ReadError)
+        m_desktop.showMessage(QString::fromStdString(readFailureMessage(result.offset, result.error)));
 }

@@ -135,6 +135,16 @@ public:
     void find(const SearchPattern &pattern);
     // Exactly these bytes.
     void find(const QByteArray &bytes) { find(SearchPattern::exact(bytes.toStdString())); }
+    // Searches toward the start for the last match that begins before the
+    // match shown, or without one before the current block; reports it as
+    // find() does. "Not found" leaves the window on block 0.
+    void findBackward(const SearchPattern &pattern);
+    // Moves to the next block after the current one (forward) or the last
+    // one before it that holds a byte other than 0, found by a search on
+    // the reader's thread that skips holes; with none, a beep and a notice,
+    // and the window stays. False when refused (no open file, a search
+    // running): nothing changes then.
+    bool goToData(bool forward);
     // The file offsets [first, second) of the match shown, or {-1, -1}.
     std::pair<int64_t, int64_t> shownMatch() const { return {m_matchBegin, m_matchEnd}; }
     // True once the window has accepted a close (or is being destroyed).
@@ -226,6 +236,9 @@ private:
     void followEnd();
     static QString nameChange(const QString &name, NameState state);
     // The search (ViewerSearch.cpp).
+    enum class SearchKind { Forward, Backward, NextData, PreviousData };
+    bool startSearch(const SearchPattern &pattern, SearchKind kind);
+    void dataSearchFinished(const SearchResult &result);
     void endSearchQuietly();
     void searchAdvanced(unsigned id, qint64 reached, const BlockRead &block);
     void searchFinished(unsigned id, const SearchResult &result);
@@ -261,7 +274,9 @@ private:
     bool m_closing = false;
     bool m_searching = false;
     unsigned m_searchId = 0;      // the running search's, or the last one's
-    int64_t m_searchReached = 0;  // every byte before it has been searched
+    int64_t m_searchReached = 0;  // every byte before it has been searched (backward: every match after it)
+    int64_t m_searchFrom = 0;     // where the running search started
+    SearchKind m_searchKind = SearchKind::Forward;
     TextEncoding m_encoding;
     int64_t m_matchBegin = -1; // the match shown, as file offsets
     int64_t m_matchEnd = -1;

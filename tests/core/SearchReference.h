@@ -69,6 +69,20 @@ inline int64_t find(const std::string &hay, const Units &units, std::size_t from
     return -1;
 }
 
+// The last match that begins before `before` and lies wholly in hay[0, to),
+// or -1. A match begins only at a multiple of alignment.
+inline int64_t findLast(
+    const std::string &hay, const Units &units, std::size_t before, std::size_t to, std::size_t alignment = 1)
+{
+    if (!usable(units))
+        return -1;
+    std::vector<std::size_t> ends, next;
+    for (std::size_t at = std::min(before, to); at-- > 0;)
+        if (at % alignment == 0 && matchLength(hay, at, units, to, ends, next) >= 0)
+            return static_cast<int64_t>(at);
+    return -1;
+}
+
 // Units for bytes: each byte alone, or, at random, grouped and given other
 // alternatives: the other case of an ASCII letter, a changed byte, a group
 // of two bytes with a second alternative that differs in both, or one of

@@ -182,6 +182,40 @@ private slots:
         QCOMPARE(SearchPattern::fromUnits(units).matchesZeros(), zeros);
     }
 
+    void nonZeroByte_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("at"); // where a byte other than 0 stands, or -1
+        QTest::addColumn<int>("offset"); // the hay's file offset
+        for (int at : { 0, 1, 15, 16, 63, 64, 65, 127, 200, 4095 })
+            QTest::addRow("at %d of 4096", at) << 4096 << at << 0;
+        QTest::newRow("the last of 100") << 100 << 99 << 0;
+        QTest::newRow("the last of 64") << 64 << 63 << 0;
+        QTest::newRow("one byte") << 1 << 0 << 0;
+        QTest::newRow("zeros only") << 4096 << -1 << 0;
+        QTest::newRow("at an odd file offset") << 300 << 130 << 7;
+    }
+
+    // The next byte of data: the first that is not 0, whatever its value.
+    void nonZeroByte()
+    {
+        QFETCH(int, size);
+        QFETCH(int, at);
+        QFETCH(int, offset);
+        const SearchPattern p = SearchPattern::nonZeroByte();
+        QVERIFY(!p.matchesZeros()); // holes are skipped
+        QCOMPARE(p.longest(), std::size_t(1));
+        for (const unsigned char value : { 0x01, 0x80, 0xff }) {
+            std::string hay(static_cast<std::size_t>(size), '\0');
+            if (at >= 0) {
+                hay[static_cast<std::size_t>(at)] = static_cast<char>(value);
+                if (at + 1 < size)
+                    hay[static_cast<std::size_t>(at + 1)] = 'x'; // later bytes do not count
+            }
+            QCOMPARE(match(p, hay, offset), std::make_pair(int64_t(at), std::size_t(at >= 0 ? 1 : 0)));
+        }
+    }
+
     // The start of a match: each unit as far as the bytes go, a cut unit
     // against its alternatives' first bytes.
     void prefixMatches()

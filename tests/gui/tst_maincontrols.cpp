@@ -257,11 +257,14 @@ private slots:
         QTest::addColumn<QStringList>("items"); // "-" for a separator
         QTest::newRow("File") << "fileMenu" << "&File" << QStringList{"&Open", "&Reload", "&Close", "Close A&ll", "-", "E&xit"};
         QTest::newRow("Edit") << "editMenu"
-                              << "&Edit" << QStringList { "&Copy", "Copy as &text", "-", "&Find", "Find &Again", "Find &All" };
+                              << "&Edit"
+                              << QStringList { "&Copy", "Copy as &text", "-", "&Find", "Find &Again",
+                                     "Find &Previous", "Find &All" };
         QTest::newRow("View") << "viewMenu"
                               << "&View"
-                              << QStringList { "&Text/Hex view", "-", "Page &Up", "Page &Down", "&Go to ...",
-                                     "Follow &end", "Data &inspector", "-", "En&coding" };
+                              << QStringList { "&Text/Hex view", "-", "Page &Up", "Page &Down", "Next &Data",
+                                     "Previous D&ata", "&Go to ...", "Follow &end", "Data &inspector", "-",
+                                     "En&coding" };
         QTest::newRow("Bookmarks") << "bookmarksMenu" << "&Bookmarks"
                                    << QStringList{"Toggle &mark", "&Next mark", "&Previous mark", "-", "No marks"};
         QTest::newRow("Window") << "windowMenu" << "&Window"
@@ -301,6 +304,9 @@ private slots:
         QTest::newRow("Paste") << "pasteAction" << "Ctrl+V";
         QTest::newRow("Find") << "findAction" << "Ctrl+F";
         QTest::newRow("Find Again") << "findAgainAction" << "F3";
+        QTest::newRow("Find Previous") << "findPreviousAction" << "Shift+F3";
+        QTest::newRow("Next Data") << "nextDataAction" << "Ctrl+Down";
+        QTest::newRow("Previous Data") << "previousDataAction" << "Ctrl+Up";
         QTest::newRow("Text/Hex view") << "toggleViewAction" << "Ctrl+T";
         QTest::newRow("Page Up") << "pageUpAction" << "PgUp";
         QTest::newRow("Page Down") << "pageDownAction" << "PgDown";

@@ -1,0 +1,211 @@
+// The search toward the file's start. Chunks are read from the back; each
+// holds, past the places where a match may begin in it, the bytes that a
+// match beginning at the last of them may cover, so a match across chunks
+// lies wholly in the chunk that holds its start. Of a hole only the end is
+// read: one place of each alignment in its zeros stands for all the others.
+
+#include "FileScan.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The matches lying wholly in a chunk, hay[0, size), at file offset at.
+class Matches {
+public:
+    Matches(const SearchPattern &pattern, const unsigned char *hay, std::size_t size, int64_t at)
+        : m_pattern(pattern)
+        , m_hay(hay)
+        , m_size(size)
+        , m_at(at)
+        , m_reach(pattern.longest() - 1)
+    {
+    }
+
+    // The index of the last match that begins before `before`, or npos.
+    // Looked for in pieces from the back, each twice as long as the one
+    // after it, so that the last one is found near where it lies; a chunk
+    // without any is scanned once.
+    std::size_t last(std::size_t before, std::size_t *length) const
+    {
+        std::size_t piece = 4096;
+        for (std::size_t pieceEnd = before; pieceEnd > 0; piece = std::min(piece * 2, FileScan::ChunkSize)) {
+            const std::size_t pieceStart = pieceEnd > piece ? pieceEnd - piece : 0;
+            std::size_t known = first(pieceStart, pieceEnd, length);
+            if (known == SearchPattern::npos) {
+                pieceEnd = pieceStart;
+                continue;
+            }
+            // The last lies in [known, to): halve that while the half after
+            // the middle holds one, so that dense matches cost no more than
+            // rare ones.
+            std::size_t to = pieceEnd;
+            while (to - known > 64) {
+                const std::size_t middle = known + (to - known) / 2;
+                std::size_t covers = 0;
+                const std::size_t later = first(middle, to, &covers);
+                if (later == SearchPattern::npos) {
+                    to = middle;
+                } else {
+                    known = later;
+                    *length = covers;
+                }
+            }
+            for (std::size_t covers = 0, next; (next = first(known + 1, to, &covers)) != SearchPattern::npos;) {
+                known = next;
+                *length = covers;
+            }
+            return known;
+        }
+        return SearchPattern::npos;
+    }
+
+private:
+    // The first match that begins in [from, to), or npos.
+    std::size_t first(std::size_t from, std::size_t to, std::size_t *length) const
+    {
+        if (from >= to)
+            return SearchPattern::npos;
+        const std::size_t end = std::min(m_size, to + m_reach);
+        const std::size_t hit = m_pattern.findIn(m_hay + from, end - from, m_at + static_cast<int64_t>(from), length);
+        return hit != SearchPattern::npos && from + hit < to ? from + hit : SearchPattern::npos;
+    }
+
+    const SearchPattern &m_pattern;
+    const unsigned char *m_hay;
+    std::size_t m_size;
+    int64_t m_at;
+    std::size_t m_reach;
+};
+
+} // namespace
+
+void FileScan::startBackward(SearchPattern pattern, int64_t before, int64_t end)
+{
+    m_backward = true;
+    if (!prepare(std::move(pattern), before, end))
+        return;
+    m_pos = std::min(m_pos, m_end); // no match that begins past the end lies within it
+    // The system reads ahead toward the end, which a backward walk has read
+    // already; the chunk before is asked for instead as each is searched.
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_RANDOM);
+}
+
+FileScan::Step FileScan::stepBackward(int64_t budget)
+{
+    const SearchPattern &pattern = m_finder.pattern();
+    const auto n = static_cast<int64_t>(pattern.longest());
+    const auto a = static_cast<int64_t>(pattern.alignment());
+    const auto chunk = static_cast<int64_t>(m_bufferSize);
+    const int64_t stepStart = m_pos;
+    int64_t spent = 0;
+    while (m_pos > 0) {
+        if (spent >= budget && m_pos < stepStart)
+            return Step { Status::Reached, m_pos };
+        // Matches that begin in [from, m_pos) are looked for; then those
+        // before `below`.
+        int64_t from = std::max<int64_t>(0, m_pos - (chunk - (n - 1)));
+        int64_t below = from;
+        if (m_holes) {
+            const KeptPosition kept = keepPosition();
+            int looks = 1;
+            const int64_t last = m_pos - 1;
+            const off_t hole = ::lseek(m_fd, static_cast<off_t>(last), SEEK_HOLE);
+            if (hole == static_cast<off_t>(last)) {
+                ++looks;
+                const off_t data = ::lseek(m_fd, static_cast<off_t>(last), SEEK_DATA);
+                const int64_t holeEnd = data > last ? std::min<int64_t>(data, m_end) : m_end;
+                const int64_t holeBegins = holeStart(last, looks);
+                // Up to zerosEnd a match would cover zeros only.
+                const int64_t zerosEnd = std::min(m_pos, holeEnd - n + 1);
+                if (zerosEnd - holeBegins > a) {
+                    from = zerosEnd - a;
+                    below = holeBegins;
+                }
+            } else if (hole < 0 && errno != ENXIO) {
+                m_holes = false; // no holes known here (ENXIO: the file is shorter now, as a read will tell)
+            }
+            spent += looks * LookCost;
+        }
+
+        const int64_t to = std::min(m_pos + n - 1, m_end);
+        const BackRead read = readBack(from, to);
+        spent += to - read.from;
+        if (read.endsAt >= 0) {
+            // The file is shorter now: matches lie within what it holds.
+            m_end = read.endsAt;
+            m_pos = std::min(m_pos, m_end);
+            continue;
+        }
+        if (read.from < m_pos) {
+            std::size_t length = 0;
+            const std::size_t hit = Matches(
+                pattern, m_buffer.get() + (read.from - from), static_cast<std::size_t>(to - read.from), read.from)
+                                        .last(static_cast<std::size_t>(m_pos - read.from), &length);
+            if (hit != SearchPattern::npos) {
+                const int64_t at = read.from + static_cast<int64_t>(hit);
+                return finish(Status::Found, at, at + static_cast<int64_t>(length));
+            }
+        }
+        if (read.failedAt >= 0)
+            return fail(m_error, read.failedAt);
+        m_pos = below;
+        if (m_pos > 0) {
+            const int64_t next = std::max<int64_t>(0, m_pos - chunk);
+            ::posix_fadvise(m_fd, static_cast<off_t>(next), static_cast<off_t>(m_pos - next), POSIX_FADV_WILLNEED);
+        }
+    }
+    return finish(Status::End, 0);
+}
+
+// No look for data goes backward: this looks forward from ever further back
+// until some data turns up before offset, then walks that data to its end.
+int64_t FileScan::holeStart(int64_t offset, int &looks) const
+{
+    int64_t top = offset; // [top, offset] is a hole
+    for (int64_t reach = 64 * 1024; top > 0; reach *= 2) {
+        const int64_t from = std::max<int64_t>(0, top - reach);
+        ++looks;
+        off_t data = ::lseek(m_fd, static_cast<off_t>(from), SEEK_DATA);
+        if (data < 0 || data >= top) {
+            top = from;
+            continue;
+        }
+        for (;;) {
+            looks += 2;
+            const off_t hole = ::lseek(m_fd, data, SEEK_HOLE);
+            if (hole < 0 || hole >= top)
+                return top; // the file changed meanwhile: only what was seen to be a hole
+            data = ::lseek(m_fd, hole, SEEK_DATA);
+            if (data < 0 || data >= top)
+                return hole;
+        }
+    }
+    return 0;
+}
+
+FileScan::BackRead FileScan::readBack(int64_t from, int64_t to)
+{
+    constexpr int64_t Piece = 256 * 1024;
+    for (int64_t top = to; top > from;) {
+        const int64_t start = std::max(from, top - Piece);
+        for (int64_t at = start; at < top;) {
+            const ssize_t got = ::pread(
+                m_fd, m_buffer.get() + (at - from), static_cast<std::size_t>(top - at), static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                m_error = errno;
+                return BackRead { top, at };
+            }
+            if (got == 0)
+                return BackRead { top, -1, at };
+            at += got;
+        }
+        top = start;
+    }
+    return BackRead { from };
+}
