@@ -8,6 +8,7 @@
 #include "ViewerWindow.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTabBar>
@@ -113,6 +114,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(form->panelText(0), end, WaitMs);
         verifyShown(w, sent);
         QCOMPARE(form->panelText(1), QString::fromLatin1(Caption));
+        // As a screen reader hears the panels.
+        QCOMPARE(form->statusPanels()->findChild<QLabel *>(QStringLiteral("panel0"))->accessibleName(),
+            QStringLiteral("Hint: ") + end);
+        QCOMPARE(form->statusPanels()->findChild<QLabel *>(QStringLiteral("panel1"))->accessibleName(),
+            QStringLiteral("File name: (standard input)"));
         QCOMPARE(form->fileList()->itemData(0).toByteArray(), Caption);
         QCOMPARE(form->fileTabs()->count(), 1);
         // Paged to its end, it shows the last block.
