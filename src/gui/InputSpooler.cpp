@@ -2,6 +2,8 @@
 
 #include "InputSpool.h"
 
+#include <system_error>
+
 namespace {
 // The window measures its file anew each time it hears: often enough that
 // the size seems to run along, seldom enough to cost nothing.
@@ -52,15 +54,22 @@ void InputSpooler::start()
 {
     if (m_copier.joinable())
         return;
-    m_copier = std::thread([this] {
-        // One queued call at a time: a fast writer does not flood the window
-        // thread with calls that all say the same.
-        m_spool->run([this](int64_t) {
-            if (!m_arrivalQueued.exchange(true))
-                QMetaObject::invokeMethod(this, &InputSpooler::arrived, Qt::QueuedConnection);
+    try {
+        m_copier = std::thread([this] {
+            // One queued call at a time: a fast writer does not flood the
+            // window thread with calls that all say the same.
+            m_spool->run([this](int64_t) {
+                if (!m_arrivalQueued.exchange(true))
+                    QMetaObject::invokeMethod(this, &InputSpooler::arrived, Qt::QueuedConnection);
+            });
+            QMetaObject::invokeMethod(this, &InputSpooler::finished, Qt::QueuedConnection);
         });
-        QMetaObject::invokeMethod(this, &InputSpooler::finished, Qt::QueuedConnection);
-    });
+    } catch (const std::system_error &e) {
+        // No thread to be had: nothing is read.
+        const int error = e.code().value();
+        QMetaObject::invokeMethod(
+            this, [this, error] { emit failed(0, error); }, Qt::QueuedConnection);
+    }
 }
 
 void InputSpooler::arrived()
