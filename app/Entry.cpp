@@ -2,6 +2,7 @@
 
 #include "AccessibleTextRanges.h"
 #include "Desktop.h"
+#include "FileAccess.h"
 #include "FileReader.h"
 #include "MainWindow.h"
 #include "Platform.h"
@@ -12,11 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int runPagra(int argc, char **argv)
 {
     ProgramOptions options = ParseProgramOptions(argc, argv);
+    takeStandardInputWhenNothingNamed(options, descriptorKind(STDIN_FILENO));
     switch (options.action) {
     case ProgramOptions::Action::Help:
         std::fputs(HelpText().c_str(), stdout);

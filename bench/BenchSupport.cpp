@@ -60,6 +60,21 @@ void fail(const QString &why)
     std::exit(2);
 }
 
+// VmHWM and VmRSS of this process, in KiB.
+std::pair<long, long> memoryStatus()
+{
+    long hwm = 0, rss = 0;
+    if (std::FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            std::sscanf(line, "VmHWM: %ld", &hwm);
+            std::sscanf(line, "VmRSS: %ld", &rss);
+        }
+        std::fclose(f);
+    }
+    return {hwm, rss};
+}
+
 double cpuMs()
 {
     rusage u {};

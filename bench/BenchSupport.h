@@ -32,6 +32,9 @@ double median(std::vector<double> v);
 double percentile(std::vector<double> v, double share);
 [[noreturn]] void fail(const QString &why);
 
+// VmHWM and VmRSS of this process, in KiB.
+std::pair<long, long> memoryStatus();
+
 // CPU time of this process, user and system, in ms.
 double cpuMs();
 

@@ -11,7 +11,7 @@
 // --device names a block device (scripts/bench makes a read-only loop device
 // over a sparse 256 GiB image when run as root) to open beside the 1 KiB file.
 //
-// PART is one of open, paging, search, concurrent, engine, windows, memory (for
+// PART is one of open, paging, search, concurrent, engine, windows, memory, input (for
 // profiling one of them); the rows of the other parts then show zeros.
 // The search walks a 1 GiB file of pseudo-random text (made in /tmp unless
 // --search-file names one; removed at the end unless --keep); two searches at
@@ -19,10 +19,12 @@
 // through that file too, or through --paging-file (left as it is: a log, a
 // text in another script, a program). Memory is
 // measured in child processes of this program (--memory FILE), one per file,
-// so that their peaks are their own.
+// so that their peaks are their own; so is memory while 1 GiB arrives on
+// standard input (--memory-input SIZE).
 
 #include "BenchSupport.h"
 #include "EngineBench.h"
+#include "InputBench.h"
 #include "SeekBench.h"
 #include "MainWindow.h"
 #include "PagingBench.h"
@@ -163,21 +165,6 @@ void measureOpen(MainWindow *form, const QByteArray &small, const QByteArray &hu
 }
 
 
-// VmHWM and VmRSS of this process, in KiB.
-std::pair<long, long> memoryStatus()
-{
-    long hwm = 0, rss = 0;
-    if (std::FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            std::sscanf(line, "VmHWM: %ld", &hwm);
-            std::sscanf(line, "VmRSS: %ld", &rss);
-        }
-        std::fclose(f);
-    }
-    return {hwm, rss};
-}
-
 // Child process: the main window alone, then one viewer window on name, then
 // FurtherWindows more; prints "memory HWM RSS0 RSS1 ... RSS(1+FurtherWindows)"
 // in KiB, RSS0 before the first viewer window.
@@ -309,6 +296,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("--memory"))
         return memoryChild(QFile::encodeName(args[2]));
+    if (args.size() == 3 && args[1] == QLatin1String("--memory-input"))
+        return inputMemoryChild(args[2].toLongLong());
 
     bool keep = false;
     int runs = 5;
@@ -395,6 +384,9 @@ int main(int argc, char **argv)
 
     if (part("memory"))
         measureMemory(small, huge, qMax(1, runs / 2), fig);
+    std::string input;
+    if (part("input"))
+        input = measureInputMemory(qMax(1, runs / 2));
 
     jobs.reset();
     if (!keep) {
@@ -409,5 +401,6 @@ int main(int argc, char **argv)
     printTable(fig, searchRows);
     std::printf("%s", engine.c_str());
     std::printf("%s", windows.c_str());
+    std::printf("%s", input.c_str());
     return 0;
 }

@@ -144,6 +144,12 @@ int64_t measureSize(int fd)
     return end >= 0 ? static_cast<int64_t>(end) : -1;
 }
 
+FileKind descriptorKind(int fd)
+{
+    struct stat st { };
+    return ::fstat(fd, &st) == 0 ? kindOf(st.st_mode) : FileKind::Unknown;
+}
+
 NameState nameState(const std::string &name, int fd)
 {
     struct stat named {};

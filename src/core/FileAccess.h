@@ -31,6 +31,9 @@ struct OpenedFile {
 // the descriptor's file position.
 [[nodiscard]] int64_t measureSize(int fd);
 
+// What fd has open; Unknown when that cannot be told (fd is not open).
+[[nodiscard]] FileKind descriptorKind(int fd);
+
 // Whether name still names the file open on fd.
 enum class NameState { Same, Gone, Replaced };
 [[nodiscard]] NameState nameState(const std::string &name, int fd);

@@ -99,6 +99,13 @@ ProgramOptions ParseProgramOptions(int argc, const char *const *argv)
     return result;
 }
 
+void takeStandardInputWhenNothingNamed(ProgramOptions &options, FileKind input)
+{
+    if (options.action == ProgramOptions::Action::Open && options.names.empty()
+        && (input == FileKind::Fifo || input == FileKind::Regular))
+        options.names.push_back(StandardInputName);
+}
+
 const char *ProgramVersion() { return PAGRA_VERSION; }
 
 std::string VersionText() { return std::string("Pagra ") + ProgramVersion() + "\n"; }
@@ -109,6 +116,9 @@ std::string HelpText()
            "Shows each FILE, of any length, in a viewer window of its own,\n"
            "one block of 384 bytes at a time, as a hex dump or as text.\n"
            "Without a FILE, the About box comes first. Pagra only reads.\n"
+           "A FILE of - is standard input, read as it arrives in a window\n"
+           "(standard input) that grows with it; with no FILE named, a pipe\n"
+           "or file given as standard input opens so (command | pagra).\n"
            "A FILE may be a disk, a partition or a loop device (/dev/sdb1):\n"
            "it opens read-only, like a file. Folders, FIFOs, sockets and\n"
            "character devices (terminals, /dev/zero) do not open.\n"
@@ -122,7 +132,7 @@ std::string HelpText()
            "             of 1024), a share of the file (50%) or end (its last\n"
            "             byte); a FILE shorter than that opens at its last byte\n"
            "  --         end the options: every later argument is a FILE, even\n"
-           "             one that starts with a dash\n"
+           "             one that starts with a dash (- is still standard input)\n"
            "Any other argument that starts with -- is an unknown option. Every\n"
            "other argument, -x or -style as well, is a FILE, byte for byte.\n"
            "\n"

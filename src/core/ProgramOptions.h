@@ -2,6 +2,7 @@
 // The program's arguments: the options it knows, and file names taken byte
 // for byte as the shell hands them over.
 
+#include "FileAccess.h"
 #include "TypedPosition.h"
 
 #include <optional>
@@ -30,6 +31,15 @@ struct ProgramOptions {
 // whatever it looks like. After "--", and for arguments with one dash or
 // none, every argument is a name.
 [[nodiscard]] ProgramOptions ParseProgramOptions(int argc, const char *const *argv);
+
+// The name that stands for standard input, after "--" as well: a file of
+// that name opens as ./-.
+inline constexpr char StandardInputName[] = "-";
+
+// With nothing named, standard input opens when it brings something: a
+// pipe or a file (pagra < file), never a terminal or a device such as the
+// /dev/null a desktop starts programs with.
+void takeStandardInputWhenNothingNamed(ProgramOptions &options, FileKind input);
 
 // The program's version, as the build defines it.
 [[nodiscard]] const char *ProgramVersion();

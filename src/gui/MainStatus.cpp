@@ -15,7 +15,8 @@ void MainWindow::showFileStatus()
     StatusPanels *panels = statusPanels();
     if (ViewerWindow *v = activeViewer()) {
         const FileState *reader = v->reader();
-        panels->setPanelText(1, reader ? platform::DisplayName(QByteArray::fromStdString(reader->fileName())) : QString());
+        // The caption names the file as given ("(standard input)" for a pipe).
+        panels->setPanelText(1, reader ? platform::DisplayName(v->caption()) : QString());
         panels->setPanelText(3, QString::number(reader ? reader->fileSize() : 0));
     } else {
         panels->setPanelText(3, QString());

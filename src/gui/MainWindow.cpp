@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 constexpr int DesignedLeft = 384;
@@ -135,11 +136,7 @@ ViewerWindow *MainWindow::activeViewer() const
 ViewerWindow *MainWindow::openFile(const QByteArray &name, const std::optional<TypedPosition> &start)
 {
     auto *v = platform::FileExists(name) ? new ViewerWindow(m_desktop, name) : new ViewerWindow(m_desktop);
-    connectViewer(v);
-    m_mdiArea->addSubWindow(v);
-    if (start)
-        v->setStartPosition(*start);
-    v->open();
+    QString failure;
     if (!v->reader()) {
         // No file by that name, or not one a viewer opens: say why at once.
         // A file that exists but will not open is said by its window when
@@ -147,8 +144,21 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name, const std::optional<T
         std::string why = whyNotViewable(name.toStdString());
         if (why.empty())
             why = "Cannot open: " + name.toStdString();
-        v->showOpenFailure(platform::DisplayName(QByteArray::fromStdString(why)));
+        failure = platform::DisplayName(QByteArray::fromStdString(why));
     }
+    placeViewer(v, start, failure);
+    return v;
+}
+
+void MainWindow::placeViewer(ViewerWindow *v, const std::optional<TypedPosition> &start, const QString &failure)
+{
+    connectViewer(v);
+    m_mdiArea->addSubWindow(v);
+    if (start)
+        v->setStartPosition(*start);
+    v->open();
+    if (!failure.isEmpty())
+        v->showOpenFailure(failure);
     // Shown with its page in place, so that activation already finds it;
     // whole, and in front of the others.
     v->move(placement::cascadePosition(m_mdiArea, v, placement::roomOnScreen(m_mdiArea)));
@@ -158,7 +168,6 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name, const std::optional<T
     v->raise();
     updateCommands();
     rebuildFileList();
-    return v;
 }
 
 void MainWindow::connectViewer(ViewerWindow *v)
@@ -298,7 +307,11 @@ void MainWindow::openNextPendingFile()
         m_openingScheduled = false;
         return;
     }
-    openFile(QByteArray::fromStdString(m_pendingFiles.front()), m_startPosition);
+    const std::string &name = m_pendingFiles.front();
+    if (name == "-")
+        openStandardInput(STDIN_FILENO);
+    else
+        openFile(QByteArray::fromStdString(name), m_startPosition);
     m_pendingFiles.pop_front();
     m_openingScheduled = false;
     if (m_pendingFiles.empty())

@@ -61,6 +61,11 @@ public:
     // regular file, and makes it active; with a start position, at the block
     // that holds it in that file (startPosition()), before it is shown.
     ViewerWindow *openFile(const QByteArray &name, const std::optional<TypedPosition> &start = std::nullopt);
+    // Opens a viewer window "(standard input)" on what arrives on source
+    // (MainInput.cpp), kept as it comes; the window grows with it, and its
+    // hint says when it ends. Once a run: null when it was opened before.
+    // The name "-" given to startWith() opens standard input this way.
+    ViewerWindow *openStandardInput(int source);
 
     // The commands.
     void showOpenDialog();
@@ -145,6 +150,9 @@ private:
     void rebuildFileList();
     void growToFit(const QSize &viewerSize);
     void growToHold(const QRect &viewer);
+    // Shows a new viewer, with why it shows no file where it does not, and
+    // makes it active.
+    void placeViewer(ViewerWindow *v, const std::optional<TypedPosition> &start, const QString &failure);
     void scheduleNextPendingFile();
     void openNextPendingFile();
 
@@ -176,6 +184,7 @@ private:
     std::deque<std::string> m_pendingFiles;
     std::optional<TypedPosition> m_startPosition; // where the pending files open
     bool m_openingScheduled = false;
+    bool m_standardInputOpened = false;
     int m_overWindows = 0; // commands over many windows running
     // Closed: the program's loop is ending; names still to open are not.
     bool m_closed = false;

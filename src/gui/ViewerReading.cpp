@@ -101,7 +101,7 @@ void ViewerWindow::blockArrived(const BlockRead &block, unsigned request)
     // succeeds again.
     if (failure != m_readFailure || (wasSlow && failure.isEmpty())) {
         m_readFailure = failure;
-        emit notice(failure);
+        emit notice(currentNotice());
     }
     // A block read again as it was, where the end was probed for growth (Page
     // Down at the end of a file that did not grow), changes nothing.
@@ -113,6 +113,19 @@ void ViewerWindow::blockArrived(const BlockRead &block, unsigned request)
         m_textPage->verticalScrollBar()->setValue(m_textPage->verticalScrollBar()->maximum());
     }
     m_scrollToEnd = false;
+}
+
+QString ViewerWindow::currentNotice() const
+{
+    if (!m_readingNote.isEmpty())
+        return m_readingNote;
+    return m_readFailure.isEmpty() ? m_sourceNote : m_readFailure;
+}
+
+void ViewerWindow::setSourceNote(const QString &note)
+{
+    m_sourceNote = note;
+    emit notice(currentNotice());
 }
 
 // Makes the block the one shown.

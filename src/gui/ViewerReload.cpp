@@ -38,6 +38,10 @@ void ViewerWindow::sizeMeasured(qint64 size, NameState name)
         m_file.setFileSize(size);
         emit fileSizeChanged();
     }
+    // A last block shown short fills as the file grows.
+    if (grown && !m_reloading && !isFollowingEnd() && !m_readPending && !m_searching && m_wanted == m_file.blockIndex()
+        && m_file.bytesRead() < m_file.blockSize())
+        requestBlock(m_wanted);
     if (m_reloading) {
         // The block stays, unless the file no longer reaches it.
         m_reloading = false;

@@ -65,8 +65,12 @@ public:
     // What the window knows of its file, or null for a window without one.
     const FileState *reader() const { return m_fileReader ? &m_file : nullptr; }
     // What the window has to say of its file now: that a block is on its
-    // way, or could not be read whole; empty when all is well.
-    QString currentNotice() const { return m_readingNote.isEmpty() ? m_readFailure : m_readingNote; }
+    // way, or could not be read whole, or else what its source said last;
+    // empty when all is well.
+    QString currentNotice() const;
+    // What the file's source has to say (a pipe that ended): said at once,
+    // and whenever nothing else is to be said.
+    void setSourceNote(const QString &note);
     // True while a block asked for, or the size Reload asked for, has not
     // arrived yet.
     bool isReading() const { return m_readPending || m_reloading; }
@@ -262,6 +266,7 @@ private:
     QString m_openFailure;
     QString m_readFailure; // why the block shown could not be read whole, or empty
     QString m_readingNote; // that a block is slow to come, or empty
+    QString m_sourceNote; // what the source said last, or empty
     QTimer *m_slowRead = nullptr; // runs from a request until a block is slow
     bool m_readPending = false;
     unsigned m_request = 0;   // the newest block request

@@ -9,6 +9,7 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(ProgramOptions::Action)
+Q_DECLARE_METATYPE(FileKind)
 
 namespace {
 
@@ -89,6 +90,7 @@ private slots:
         row("a second -- is a name", {"--", "--"}, Action::Open, {"--"});
         row("-- after names", {"a", "--", "--b"}, Action::Open, {"a", "--b"});
         row("-- alone", {"--"}, Action::Open, {});
+        row("- after -- is still a name", {"--", "-"}, Action::Open, {"-"});
         row("unknown option after --help, then -- ", {"--help", "--bogus", "--", "x"}, Action::Help, {});
     }
 
@@ -187,6 +189,41 @@ private slots:
         QCOMPARE(lines.at(0), error);
         if (!error.contains("unknown option"))
             QVERIFY2(lines.at(1).startsWith("pagra: a position is"), lines.at(1).constData());
+    }
+
+    void standardInputWhenNothingNamed_data()
+    {
+        QTest::addColumn<QByteArrayList>("args");
+        QTest::addColumn<FileKind>("input");
+        QTest::addColumn<QByteArrayList>("names");
+        auto row = [](const char *tag, const QByteArrayList &args, FileKind input, const QByteArrayList &names) {
+            QTest::newRow(tag) << args << input << names;
+        };
+        row("a pipe", {}, FileKind::Fifo, { "-" });
+        row("a file", {}, FileKind::Regular, { "-" });
+        row("a pipe after --", { "--" }, FileKind::Fifo, { "-" });
+        row("a pipe with --offset", { "--offset", "1K" }, FileKind::Fifo, { "-" });
+        row("a terminal", {}, FileKind::CharacterDevice, {});
+        row("a socket", {}, FileKind::Socket, {});
+        row("closed", {}, FileKind::Unknown, {});
+        row("a pipe, names given", { "a" }, FileKind::Fifo, { "a" });
+        row("a pipe, - given", { "-" }, FileKind::Fifo, { "-" });
+        row("a pipe, --help", { "--help" }, FileKind::Fifo, {});
+        row("a pipe, an unknown option", { "--bogus" }, FileKind::Fifo, {});
+    }
+
+    // With nothing named, a pipe or a file on standard input is opened; a
+    // terminal or a device (the /dev/null of a desktop's start) is not.
+    void standardInputWhenNothingNamed()
+    {
+        QFETCH(QByteArrayList, args);
+        QFETCH(FileKind, input);
+        QFETCH(QByteArrayList, names);
+        ProgramOptions options = parseArgs(args);
+        const ProgramOptions::Action action = options.action;
+        takeStandardInputWhenNothingNamed(options, input);
+        QCOMPARE(options.action, action);
+        QCOMPARE(::names(options), names);
     }
 
     // Help comes before a refused position given after it.

@@ -6,8 +6,14 @@
 //                              one line per viewer window, oldest first;
 //                              <name> is the reader's file name or "-",
 //                              <offset> where its current block starts
+//   size <bytes> <block>       after each window line: the size it knows
+//                              and the bytes of its block, in hex
 //   active <n>                 the active window's line, from 0
 //   entries <name>,<name>...   the items of the file list, in order
+//   hint <text>                the hint panel's text, in hex
+// With PAGRA_PROBE_HINT=TEXT start-up lasts until the hint panel's text
+// starts with TEXT, and with PAGRA_PROBE_SIZE=N until the window on standard
+// input knows its file as N bytes long (while it may still be arriving).
 // With PAGRA_PROBE_CLOSE set it closes the main window instead, as soon as
 // the window is on screen, and prints
 //   shown <windows> <names>    the viewer windows open and the names still
@@ -52,6 +58,10 @@ void report(MainWindow *main)
         const QByteArray name = child->reader() ? QByteArray::fromStdString(child->reader()->fileName()).toHex() : "-";
         std::printf("window %s %s %lld\n", name.constData(), child->caption().toHex().constData(),
             static_cast<long long>(child->blockOffset()));
+        const FileState *file = child->reader();
+        const QByteArray block
+            = file ? QByteArray(reinterpret_cast<const char *>(file->data()), file->bytesRead()) : "";
+        std::printf("size %lld %s\n", static_cast<long long>(file ? file->fileSize() : 0), block.toHex().constData());
         if (child == main->activeViewer())
             active = i;
     }
@@ -60,7 +70,20 @@ void report(MainWindow *main)
     for (int i = 0; i < main->fileList()->count(); ++i)
         entries.append(main->fileList()->itemData(i).toByteArray().toHex());
     std::printf("entries %s\n", entries.join(',').constData());
+    std::printf("hint %s\n", main->panelText(0).toUtf8().toHex().constData());
     std::fflush(stdout);
+}
+
+// Whether the window on standard input knows its file as PAGRA_PROBE_SIZE
+// bytes long.
+bool standardInputSize(MainWindow *main)
+{
+    for (int i = 0; i < main->viewerCount(); ++i) {
+        const ViewerWindow *v = main->viewer(i);
+        if (v->caption() == "(standard input)" && v->reader())
+            return v->reader()->fileSize() == qEnvironmentVariableIntValue("PAGRA_PROBE_SIZE");
+    }
+    return false;
 }
 
 // Closes the main window the first time it is found on screen.
@@ -128,6 +151,10 @@ void watchStartUp()
         for (int i = 0; i < main->viewerCount(); ++i)
             if (main->viewer(i)->isReading())
                 return;
+        if (!main->panelText(0).startsWith(qEnvironmentVariable("PAGRA_PROBE_HINT")))
+            return;
+        if (qEnvironmentVariableIsSet("PAGRA_PROBE_SIZE") && !standardInputSize(main))
+            return;
         timer->stop();
         report(main);
         QCoreApplication::exit(0);

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <csignal>
 #include <poll.h>
@@ -30,10 +31,11 @@ struct Run {
 };
 
 // Runs program with the given arguments, byte for byte, in folder dir, with
-// the environment env. QProcess would pass the arguments through QString,
-// which cannot carry names that are not valid UTF-8.
+// the environment env, and input as its standard input (/dev/null without
+// one, whatever the test was given). QProcess would pass the arguments
+// through QString, which cannot carry names that are not valid UTF-8.
 Run runChild(const QByteArray &program, const QByteArrayList &args, const QByteArray &dir,
-             const QProcessEnvironment &env)
+             const QProcessEnvironment &env, int input = -1)
 {
     Run run;
     std::vector<QByteArray> argStore{program};
@@ -57,6 +59,8 @@ Run runChild(const QByteArray &program, const QByteArrayList &args, const QByteA
         return run;
     const pid_t pid = fork();
     if (pid == 0) {
+        const int in = input >= 0 ? input : ::open("/dev/null", O_RDONLY);
+        dup2(in, STDIN_FILENO);
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         close(outPipe[0]);
@@ -129,6 +133,8 @@ struct Opened {
     QByteArray fileName; // the reader's name; empty for a window without one
     QByteArray caption;
     qint64 blockOffset = -1; // where the block it shows starts
+    qint64 size = -1; // the size it knows
+    QByteArray block; // the bytes of the block it shows
 };
 
 struct ProbeReport {
@@ -136,6 +142,7 @@ struct ProbeReport {
     QList<Opened> windows; // oldest first
     int active = -2;
     QByteArrayList entries;
+    QString hint;
 };
 
 ProbeReport parseProbe(const QByteArray &out)
@@ -147,7 +154,12 @@ ProbeReport parseProbe(const QByteArray &out)
             r.about = true;
         } else if (f.value(0) == "window" && f.size() == 4) {
             r.windows.append({f.at(1) == "-" ? QByteArray() : QByteArray::fromHex(f.at(1)), QByteArray::fromHex(f.at(2)),
-                              f.at(3).toLongLong()});
+                              f.at(3).toLongLong(), -1, QByteArray()});
+        } else if (f.value(0) == "size" && f.size() == 3 && !r.windows.isEmpty()) {
+            r.windows.last().size = f.at(1).toLongLong();
+            r.windows.last().block = QByteArray::fromHex(f.at(2));
+        } else if (f.value(0) == "hint" && f.size() == 2) {
+            r.hint = QString::fromUtf8(QByteArray::fromHex(f.at(1)));
         } else if (f.value(0) == "active" && f.size() == 2) {
             r.active = f.at(1).toInt();
         } else if (f.value(0) == "entries") {
@@ -455,6 +467,121 @@ private slots:
         // Names were still to open: the window did not wait for them.
         QVERIFY2(shown.at(1).toInt() < 1500 && shown.at(2).toInt() > 0, lines.at(0).constData());
         QCOMPARE(lines.at(1), QByteArray("ended"));
+    }
+
+    void standardInput_data()
+    {
+        QTest::addColumn<QByteArrayList>("args");
+        QTest::addColumn<QByteArray>("input"); // "pipe", "file" or "terminal"
+        QTest::addColumn<QByteArray>("sent");
+        // Per window, oldest first; "" for standard input's.
+        QTest::addColumn<QByteArrayList>("captions");
+        auto row = [](const char *tag, const QByteArrayList &args, const QByteArray &input, const QByteArray &sent,
+                       const QByteArrayList &captions) { QTest::newRow(tag) << args << input << sent << captions; };
+        row("- with nothing", { "-" }, "pipe", "", { "" });
+        row("- with one byte", { "-" }, "pipe", "x", { "" });
+        row("- with a block and more", { "-" }, "pipe", QByteArray(500, 'y'), { "" });
+        row("nothing named, a pipe", {}, "pipe", "piped", { "" });
+        row("nothing named, a file", {}, "file", "from a file", { "" });
+        row("- twice opens one", { "-", "-" }, "pipe", "piped", { "" });
+        row("- between names", { "a.bin", "-", "b.bin" }, "pipe", "piped", { "a.bin", "", "b.bin" });
+        row("- after --", { "--", "-" }, "pipe", "piped", { "" });
+        row("--offset", { "--offset", "1", "-" }, "pipe", "piped", { "" });
+        // Standard input is opened when asked for, whatever it is.
+        row("- on a terminal", { "-" }, "terminal", "", { "" });
+    }
+
+    // "-", or nothing named with a pipe or a file on standard input, opens a
+    // window "(standard input)" that holds what was sent; the hint panel
+    // says when it ended.
+    void standardInput()
+    {
+        QFETCH(QByteArrayList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArrayList, captions);
+        int source = -1;
+        int terminal = -1;
+        if (input == "pipe") {
+            int fds[2];
+            QVERIFY(::pipe2(fds, O_CLOEXEC) == 0);
+            QCOMPARE(::write(fds[1], sent.constData(), static_cast<size_t>(sent.size())), sent.size());
+            ::close(fds[1]);
+            source = fds[0];
+        } else if (input == "file") {
+            makeFile(dir + "sent", sent);
+            source = ::open((dir + "sent").constData(), O_RDONLY | O_CLOEXEC);
+        } else {
+            terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+            source = ::open(::ptsname(terminal), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        }
+        QVERIFY(source >= 0);
+        QProcessEnvironment env = offscreenEnvironment();
+        env.insert(QStringLiteral("PAGRA_PROBE_SIZE"), QString::number(sent.size()));
+        // The hint panel speaks for the active window: the last one opened.
+        const bool last = captions.last().isEmpty();
+        const QString end = QStringLiteral("Standard input ended at %1")
+                                .arg(sent.size() == 1 ? "1 byte" : QString::number(sent.size()) + " bytes");
+        if (last && input != "terminal")
+            env.insert(QStringLiteral("PAGRA_PROBE_HINT"), end);
+        const Run run = runChild(PAGRA_PROBE, args, dir, env, source);
+        ::close(source);
+        if (terminal >= 0)
+            ::close(terminal);
+        QVERIFY2(run.exited && run.status == 0, run.err.constData());
+        const ProbeReport r = parseProbe(run.out);
+        QVERIFY(!r.about);
+        QCOMPARE(r.windows.size(), captions.size());
+        for (int i = 0; i < captions.size(); ++i) {
+            const Opened &w = r.windows.at(i);
+            if (!captions.at(i).isEmpty()) {
+                QCOMPARE(w.caption, captions.at(i));
+                continue;
+            }
+            QCOMPARE(w.caption, QByteArray("(standard input)"));
+            QCOMPARE(w.size, sent.size());
+            QCOMPARE(w.block, sent.left(384));
+            QVERIFY(r.entries.contains("(standard input)"));
+        }
+        if (last && input != "terminal")
+            QCOMPARE(r.hint, end);
+    }
+
+    // The program ends while the writer still holds the pipe open and the
+    // window still waits for more.
+    void endWhileStandardInputOpen()
+    {
+        int fds[2];
+        QVERIFY(::pipe2(fds, O_CLOEXEC) == 0);
+        QCOMPARE(::write(fds[1], "abc", 3), 3);
+        QProcessEnvironment env = offscreenEnvironment();
+        env.insert(QStringLiteral("PAGRA_PROBE_SIZE"), QStringLiteral("3"));
+        const Run run = runChild(PAGRA_PROBE, { "-" }, dir, env, fds[0]);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        QVERIFY2(run.exited && run.status == 0, run.err.constData());
+        const ProbeReport r = parseProbe(run.out);
+        QCOMPARE(r.windows.size(), 1);
+        QCOMPARE(r.windows.at(0).block, QByteArray("abc"));
+        QCOMPARE(r.hint, QString());
+    }
+
+    // Nothing named and a terminal on standard input: the About box, as from
+    // a desktop (whose /dev/null every other test here starts with).
+    void terminalShowsAbout()
+    {
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        const int source = ::open(::ptsname(terminal), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(source >= 0);
+        const Run run = runChild(PAGRA_PROBE, {}, dir, offscreenEnvironment(), source);
+        ::close(source);
+        ::close(terminal);
+        QVERIFY2(run.exited && run.status == 0, run.err.constData());
+        const ProbeReport r = parseProbe(run.out);
+        QVERIFY(r.about);
+        QVERIFY(r.windows.isEmpty());
     }
 
     // Without names the About box comes first; no viewer window opens.

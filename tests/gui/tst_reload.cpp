@@ -133,6 +133,8 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(w->blockOffset(), std::max<qint64>(0, size - 1) / Block * Block,
                                           FollowWaitMs);
                 QTRY_COMPARE_WITH_TIMEOUT(w->reader()->fileSize(), size, FollowWaitMs);
+                // The size comes before the block it sends the window to.
+                QVERIFY(testsupport::settle(w));
                 QVERIFY(w->isFollowingEnd());
                 break;
             }
