@@ -104,7 +104,7 @@ bool FileScan::prepare(SearchPattern pattern, int64_t from, int64_t end)
     }
     // Backward, a chunk holds the bytes of the last place a match may begin
     // besides its own places, however long the text.
-    const std::size_t least = 2 * m_finder.pattern().longest() + m_finder.pattern().alignment();
+    const std::size_t least = m_backward ? 2 * m_finder.pattern().longest() + m_finder.pattern().alignment() : 0;
     if (!m_buffer || m_bufferSize < least) {
         m_buffer.reset();
         for (std::size_t size : { std::max(ChunkSize, least), std::max(std::size_t(64 * 1024), least) }) {
@@ -119,6 +119,12 @@ bool FileScan::prepare(SearchPattern pattern, int64_t from, int64_t end)
             return false;
         }
     }
+    // A regular expression's ^ matches where the search begins only after
+    // a line feed.
+    unsigned char before = 0;
+    if (m_finder.pattern().regexProgram() && m_pos > 0
+        && ::pread(m_fd, &before, 1, static_cast<off_t>(m_pos - 1)) == 1)
+        m_finder.setByteBefore(m_pos, before);
     return true;
 }
 

@@ -113,13 +113,13 @@ void Finder::keepCarry(const unsigned char *data, std::size_t count, std::size_t
 void Finder::feedAllExpression(
     int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> &starts)
 {
-    if (!m_stream)
-        m_stream = std::make_unique<RegexProgram::Stream>(m_pattern.regexProgram());
-    if (offset != m_next || m_streamStart < 0) {
-        m_stream->restart();
-        m_streamStart = offset;
-    }
+    if (offset != m_next || m_streamStart < 0)
+        restartStream(offset);
     m_next = offset + static_cast<int64_t>(count);
+    if (count > 0) {
+        m_lastByte = data[count - 1];
+        m_lastByteAt = m_next - 1;
+    }
     uint64_t from = static_cast<uint64_t>(std::max<int64_t>(m_nextStart - m_streamStart, 0));
     m_found.clear();
     m_stream->feedAll(data, count, m_found, &from);
@@ -128,15 +128,31 @@ void Finder::feedAllExpression(
     m_nextStart = m_streamStart + static_cast<int64_t>(from);
 }
 
-int64_t Finder::feedExpression(int64_t offset, const unsigned char *data, std::size_t count)
+// A stream that begins at offset, with the byte before it where known, so
+// that ^ matches there only after a line feed.
+void Finder::restartStream(int64_t offset)
 {
     if (!m_stream)
         m_stream = std::make_unique<RegexProgram::Stream>(m_pattern.regexProgram());
-    if (offset != m_next || m_streamStart < 0) {
+    if (offset == 0) {
         m_stream->restart();
-        m_streamStart = offset;
+        m_streamStart = 0;
+        return;
     }
+    const unsigned char before = m_lastByteAt == offset - 1 ? m_lastByte : 0;
+    m_stream->restart(&before);
+    m_streamStart = offset - 1;
+}
+
+int64_t Finder::feedExpression(int64_t offset, const unsigned char *data, std::size_t count)
+{
+    if (offset != m_next || m_streamStart < 0)
+        restartStream(offset);
     m_next = offset + static_cast<int64_t>(count);
+    if (count > 0) {
+        m_lastByte = data[count - 1];
+        m_lastByteAt = m_next - 1;
+    }
     const RegexProgram::Match m = m_stream->feed(data, count);
     if (!m.found)
         return -1;

@@ -53,6 +53,14 @@ public:
     // the pattern's alternatives may differ in length.
     [[nodiscard]] int64_t matchEnd() const { return m_matchEnd; }
 
+    // Tells the byte that comes before the next piece, at offset - 1, for a
+    // regular expression's ^ (a byte not told is taken for no line feed).
+    void setByteBefore(int64_t offset, unsigned char byte)
+    {
+        m_lastByte = byte;
+        m_lastByteAt = offset - 1;
+    }
+
     // Where the next piece is expected.
     [[nodiscard]] int64_t nextOffset() const { return m_next; }
 
@@ -76,4 +84,7 @@ private:
     int64_t m_streamStart = -1; // the file offset the stream began at; -1: to begin anew
     int64_t m_nextStart = 0; // feedAll(): where the next match may begin
     std::vector<uint64_t> m_found; // feedAll(): an expression's matches in a piece
+    unsigned char m_lastByte = 0; // the byte at m_lastByteAt, fed or told
+    int64_t m_lastByteAt = -1;
+    void restartStream(int64_t offset);
 };

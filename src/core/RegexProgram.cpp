@@ -29,9 +29,17 @@ std::string takeError(hs_compile_error_t *error)
 // Takes the first match to end, and lets it grow while the scan reports
 // longer ones from the same start ("user=[a-z]+" takes the whole name); the
 // scan stops at a match that starts elsewhere.
+struct FirstMatch {
+    RegexProgram::Match match;
+    unsigned long long skip = 0; // no match begins before it
+};
+
 int takeFirst(unsigned, unsigned long long from, unsigned long long to, unsigned, void *context)
 {
-    auto *match = static_cast<RegexProgram::Match *>(context);
+    auto *first = static_cast<FirstMatch *>(context);
+    RegexProgram::Match *match = &first->match;
+    if (from < first->skip)
+        return 0;
     if (!match->found) {
         match->begin = static_cast<std::size_t>(from);
         match->end = static_cast<std::size_t>(to);
@@ -87,12 +95,12 @@ RegexProgram::~RegexProgram()
 
 RegexProgram::Match RegexProgram::firstIn(const unsigned char *data, std::size_t size) const
 {
-    Match match;
+    FirstMatch first;
     hs_scratch_t *scratch = threadScratch(m_block);
     if (!scratch || size > UINT_MAX)
-        return match;
-    hs_scan(m_block, reinterpret_cast<const char *>(data), static_cast<unsigned>(size), 0, scratch, takeFirst, &match);
-    return match;
+        return first.match;
+    hs_scan(m_block, reinterpret_cast<const char *>(data), static_cast<unsigned>(size), 0, scratch, takeFirst, &first);
+    return first.match;
 }
 
 RegexProgram::Stream::Stream(std::shared_ptr<const RegexProgram> program)
@@ -115,11 +123,18 @@ void RegexProgram::Stream::close()
     m_stream = nullptr;
 }
 
-void RegexProgram::Stream::restart()
+void RegexProgram::Stream::restart(const unsigned char *before)
 {
     close();
+    m_skip = 0;
     if (m_good)
         m_good = hs_open_stream(m_program->m_stream, 0, &m_stream) == HS_SUCCESS;
+    if (m_good && before) {
+        const auto none = [](unsigned, unsigned long long, unsigned long long, unsigned, void *) { return 0; };
+        m_good = hs_scan_stream(m_stream, reinterpret_cast<const char *>(before), 1, 0, m_scratch, none, nullptr)
+            == HS_SUCCESS;
+        m_skip = 1;
+    }
 }
 
 void RegexProgram::Stream::feedAll(
@@ -129,6 +144,7 @@ void RegexProgram::Stream::feedAll(
         std::vector<uint64_t> &starts;
         uint64_t &from;
     } taken { starts, *from };
+    *from = std::max<uint64_t>(*from, m_skip);
     const auto take = [](unsigned, unsigned long long begin, unsigned long long, unsigned, void *context) {
         auto *t = static_cast<Taken *>(context);
         if (begin >= t->from) {
@@ -149,12 +165,14 @@ void RegexProgram::Stream::feedAll(
 
 RegexProgram::Match RegexProgram::Stream::feed(const unsigned char *data, std::size_t size)
 {
-    Match match;
+    FirstMatch first;
+    first.skip = m_skip;
+    Match &match = first.match;
     while (m_good && size > 0 && !match.found) {
         // Hyperscan takes at most 4 GiB a call.
         const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
         const hs_error_t status
-            = hs_scan_stream(m_stream, reinterpret_cast<const char *>(data), piece, 0, m_scratch, takeFirst, &match);
+            = hs_scan_stream(m_stream, reinterpret_cast<const char *>(data), piece, 0, m_scratch, takeFirst, &first);
         if (status != HS_SUCCESS && status != HS_SCAN_TERMINATED)
             m_good = false;
         data += piece;

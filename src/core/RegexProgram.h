@@ -53,8 +53,10 @@ public:
         ~Stream();
         Stream(const Stream &) = delete;
         Stream &operator=(const Stream &) = delete;
-        // Starts the text afresh: offsets count from here.
-        void restart();
+        // Starts the text afresh: offsets count from here. before, when
+        // given, is the byte that comes before the text (a line feed or
+        // not, for ^); it counts as offset 0 and no match begins in it.
+        void restart(const unsigned char *before = nullptr);
         // Feeds the next piece. Returns the first match that ends within
         // it, offsets counted from the last restart; the stream must be
         // restarted after a match is found.
@@ -73,6 +75,7 @@ public:
         hs_scratch *m_scratch = nullptr;
         hs_stream *m_stream = nullptr;
         bool m_good = true;
+        unsigned long long m_skip = 0; // matches that begin before it are not the text's
     };
 
 private:

@@ -36,10 +36,10 @@ SearchPlan expressionPlan(const SearchRequest &request, TextEncoding encoding)
     RegexProgram::Compiled compiled = RegexProgram::compile(expression, options);
     if (!compiled.program)
         return { {}, "Not a regular expression that can be searched: " + compiled.error };
-    // Backward, the file is read from the end in pieces that must hold a
-    // whole match.
-    if (request.backward && compiled.program->longest() == RegexProgram::Unbounded)
-        return { {}, "Backward, a regular expression must have a longest match: x{1,80}, not x+ or x*" };
+    // Backward, the file is read from the end in pieces, which would cut
+    // lines short for ^ and $.
+    if (request.backward)
+        return { {}, "Regular expressions are searched forward only" };
     return { SearchPattern::regex(std::move(compiled.program)), {} };
 }
 

@@ -59,9 +59,10 @@ QByteArray readFile(const QByteArray &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-SearchPlan plannedExpression(const QString &text, TextEncoding encoding, bool matchCase)
+SearchPlan plannedExpression(const QString &text, TextEncoding encoding, bool matchCase, bool backward = false)
 {
     SearchRequest request;
+    request.backward = backward;
     request.text = text.toStdU16String();
     request.regex = true;
     request.matchCase = matchCase;
@@ -277,6 +278,9 @@ private slots:
                                            << QByteArray("100:61 200:0a 300:7a") << qint64(-1) << qint64(-1);
         QTest::newRow("line start") << QStringLiteral("^id=") << utf8 << true << qint64(4096) << false
                                     << QByteArray("100:69643d 383:0a69643d") << qint64(384) << qint64(387);
+        QTest::newRow("line start at a chunk edge")
+            << QStringLiteral("^id=") << utf8 << true << 2 * MiB << false
+            << QByteArray("1048575:69643d 1048600:0a69643d") << MiB + 25 << MiB + 28;
         QTest::newRow("UTF-8: a dot is a character")
             << QString::fromUtf8("J.rg") << utf8 << true << qint64(4096) << false
             << QByteArray("100:4ac3b67267") << qint64(100) << qint64(105);
@@ -316,6 +320,42 @@ private slots:
         QCOMPARE(fedInBlocks(readFile(path), plan.pattern), expected);
     }
 
+    // A search that begins inside a line does not take its start for the
+    // line's: ^ matches there only after a line feed, however the scan and
+    // the finder restart.
+    void expressionFromInsideLine_data()
+    {
+        QTest::addColumn<qint64>("from");
+        QTest::addColumn<qint64>("expected");
+        // "id=" at 100 inside a line, at 2001 after a line feed.
+        QTest::newRow("from inside a line") << qint64(100) << qint64(2001);
+        QTest::newRow("from a line's start") << qint64(2001) << qint64(2001);
+        QTest::newRow("from the file's start") << qint64(0) << qint64(2001);
+    }
+
+    void expressionFromInsideLine()
+    {
+        QFETCH(qint64, from);
+        QFETCH(qint64, expected);
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("lines.txt")));
+        QVERIFY(makeFile(path, 4096, false, QByteArray("100:69643d 2000:0a69643d")));
+        const SearchPlan plan = plannedExpression(QStringLiteral("^id="), TextEncoding::Utf8, true);
+        FileScan scan(path.toStdString());
+        scan.start(plan.pattern, from);
+        FileScan::Step s;
+        do
+            s = scan.step(64 * 1024);
+        while (s.status == FileScan::Status::Reached);
+        QCOMPARE(s.status, FileScan::Status::Found);
+        QCOMPARE(qint64(s.offset), expected);
+        std::vector<int64_t> all;
+        scan.start(plan.pattern, from);
+        while (scan.stepAll(1000, all).status == FileScan::Status::Reached) {
+        }
+        QCOMPARE(all, std::vector<int64_t> {expected});
+    }
+
     // What cannot be searched is said, in Hyperscan's words with the place.
     void expressionRefused_data()
     {
@@ -328,6 +368,8 @@ private slots:
                                         << QStringLiteral("Back-references are unsupported.");
         QTest::newRow("matches nothing at all") << QStringLiteral("x*") << TextEncoding::Utf8
                                                 << QStringLiteral("Pattern matches empty buffer; use HS_FLAG_ALLOWEMPTY");
+        QTest::newRow("backward") << QStringLiteral("ab") << TextEncoding::Utf8
+                                  << QStringLiteral("Regular expressions are searched forward only");
         QTest::newRow("UTF-16 window") << QStringLiteral("ab") << TextEncoding::Utf16LE
                                        << QStringLiteral("Regular expressions are searched in UTF-8 and Latin-1 windows only");
         QTest::newRow("Latin-1 cannot write it") << QStringLiteral("€+") << TextEncoding::Latin1
@@ -339,7 +381,8 @@ private slots:
         QFETCH(QString, expression);
         QFETCH(TextEncoding, encoding);
         QFETCH(QString, error);
-        const SearchPlan plan = plannedExpression(expression, encoding, true);
+        const bool backward = QByteArray(QTest::currentDataTag()) == "backward";
+        const SearchPlan plan = plannedExpression(expression, encoding, true, backward);
         QVERIFY(plan.pattern.empty());
         QVERIFY2(QString::fromStdString(plan.error).contains(error), plan.error.c_str());
     }
