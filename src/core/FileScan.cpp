@@ -247,5 +247,13 @@ FileScan::Step FileScan::advance(int64_t budget, std::vector<int64_t> *starts)
         if (hit >= 0)
             return finish(Status::Found, hit, m_finder.matchEnd());
     }
+    // Fed up to the end without a gap: what matches only at the end.
+    if (m_pos >= m_end && m_finder.nextOffset() == m_end) {
+        if (starts) {
+            m_finder.finishAll(*starts);
+        } else if (const int64_t hit = m_finder.finish(); hit >= 0) {
+            return finish(Status::Found, hit, m_finder.matchEnd());
+        }
+    }
     return finish(Status::End, std::min(m_pos, m_end));
 }

@@ -144,6 +144,33 @@ void Finder::restartStream(int64_t offset)
     m_streamStart = offset - 1;
 }
 
+int64_t Finder::finish()
+{
+    if (!m_stream || m_streamStart < 0)
+        return -1;
+    const int64_t base = m_streamStart;
+    m_streamStart = -1;
+    const RegexProgram::Match m = m_stream->finish();
+    if (!m.found)
+        return -1;
+    m_matchEnd = base + static_cast<int64_t>(m.end);
+    return base + static_cast<int64_t>(m.begin);
+}
+
+void Finder::finishAll(std::vector<int64_t> &starts)
+{
+    if (!m_stream || m_streamStart < 0)
+        return;
+    const int64_t base = m_streamStart;
+    m_streamStart = -1;
+    uint64_t from = static_cast<uint64_t>(std::max<int64_t>(m_nextStart - base, 0));
+    m_found.clear();
+    m_stream->finishAll(m_found, &from);
+    for (uint64_t start : m_found)
+        starts.push_back(base + static_cast<int64_t>(start));
+    m_nextStart = base + static_cast<int64_t>(from);
+}
+
 int64_t Finder::feedExpression(int64_t offset, const unsigned char *data, std::size_t count)
 {
     if (offset != m_next || m_streamStart < 0)

@@ -53,6 +53,12 @@ public:
     // the pattern's alternatives may differ in length.
     [[nodiscard]] int64_t matchEnd() const { return m_matchEnd; }
 
+    // Ends the bytes fed: a regular expression's matches that need their
+    // end ($ on a last line without a line feed), as feed() and feedAll()
+    // give them. Other patterns have none.
+    int64_t finish();
+    void finishAll(std::vector<int64_t> &starts);
+
     // Tells the byte that comes before the next piece, at offset - 1, for a
     // regular expression's ^ (a byte not told is taken for no line feed).
     void setByteBefore(int64_t offset, unsigned char byte)

@@ -137,22 +137,50 @@ void RegexProgram::Stream::restart(const unsigned char *before)
     }
 }
 
+namespace {
+
+struct AllMatches {
+    std::vector<uint64_t> &starts;
+    uint64_t &from;
+};
+
+int takeEach(unsigned, unsigned long long begin, unsigned long long, unsigned, void *context)
+{
+    auto *t = static_cast<AllMatches *>(context);
+    if (begin >= t->from) {
+        t->starts.push_back(begin);
+        t->from = begin + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+RegexProgram::Match RegexProgram::Stream::finish()
+{
+    FirstMatch first;
+    first.skip = m_skip;
+    if (m_stream && m_good)
+        hs_close_stream(m_stream, m_scratch, takeFirst, &first);
+    m_stream = nullptr;
+    return first.match;
+}
+
+void RegexProgram::Stream::finishAll(std::vector<uint64_t> &starts, uint64_t *from)
+{
+    *from = std::max<uint64_t>(*from, m_skip);
+    AllMatches taken { starts, *from };
+    if (m_stream && m_good)
+        hs_close_stream(m_stream, m_scratch, takeEach, &taken);
+    m_stream = nullptr;
+}
+
 void RegexProgram::Stream::feedAll(
     const unsigned char *data, std::size_t size, std::vector<uint64_t> &starts, uint64_t *from)
 {
-    struct Taken {
-        std::vector<uint64_t> &starts;
-        uint64_t &from;
-    } taken { starts, *from };
     *from = std::max<uint64_t>(*from, m_skip);
-    const auto take = [](unsigned, unsigned long long begin, unsigned long long, unsigned, void *context) {
-        auto *t = static_cast<Taken *>(context);
-        if (begin >= t->from) {
-            t->starts.push_back(begin);
-            t->from = begin + 1;
-        }
-        return 0;
-    };
+    AllMatches taken { starts, *from };
+    const auto take = takeEach;
     while (m_good && size > 0) {
         const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
         if (hs_scan_stream(m_stream, reinterpret_cast<const char *>(data), piece, 0, m_scratch, take, &taken)

@@ -66,6 +66,11 @@ public:
         // below *from, or one already added, is passed over; *from is then
         // moved past each start added. Offsets count from the last restart.
         void feedAll(const unsigned char *data, std::size_t size, std::vector<uint64_t> &starts, uint64_t *from);
+        // Ends the text: the matches that need its end ($ on a last line
+        // without a line feed). The first, or all with starts as feedAll()
+        // takes them; the stream must be restarted before it is fed again.
+        Match finish();
+        void finishAll(std::vector<uint64_t> &starts, uint64_t *from);
         // False when Hyperscan could not set up or run the stream (no memory).
         [[nodiscard]] bool good() const { return m_good; }
 

@@ -103,7 +103,8 @@ Match fedInBlocks(const QByteArray &content, const SearchPattern &pattern)
         if (hit >= 0)
             return { hit, finder.matchEnd() };
     }
-    return { -1, -1 };
+    const int64_t last = finder.finish(); // what matches only at the end
+    return last >= 0 ? Match { last, finder.matchEnd() } : Match { -1, -1 };
 }
 
 } // namespace
@@ -278,6 +279,12 @@ private slots:
                                            << QByteArray("100:61 200:0a 300:7a") << qint64(-1) << qint64(-1);
         QTest::newRow("line start") << QStringLiteral("^id=") << utf8 << true << qint64(4096) << false
                                     << QByteArray("100:69643d 383:0a69643d") << qint64(384) << qint64(387);
+        QTest::newRow("line end at the file's end, no line feed")
+            << QStringLiteral("[a-z]+$") << utf8 << true << qint64(1000) << false << QByteArray("997:616263")
+            << qint64(997) << qint64(1000);
+        QTest::newRow("line end before a line feed")
+            << QStringLiteral("[a-z]+$") << utf8 << true << qint64(1000) << false << QByteArray("500:61620a 997:616263")
+            << qint64(500) << qint64(502);
         QTest::newRow("line start at a chunk edge")
             << QStringLiteral("^id=") << utf8 << true << 2 * MiB << false
             << QByteArray("1048575:69643d 1048600:0a69643d") << MiB + 25 << MiB + 28;
