@@ -1,7 +1,9 @@
 // A block device in a viewer window, opened as a person opens it: from the
-// command line and through the Open dialog. Run by device_check.sh, which
-// makes a read-only loop device over a sparse image with known bytes and
-// names both in PAGRA_TEST_DEVICE and PAGRA_TEST_IMAGE; skipped without them.
+// command line and through the Open dialog; Next Data and Previous Data over
+// a device's zeros. Run by device_check.sh, which makes read-only loop
+// devices over a sparse image with known bytes (named in PAGRA_TEST_DEVICE
+// and PAGRA_TEST_IMAGE) and over written zeros with a few bytes of data
+// (PAGRA_TEST_DATA_DEVICE); skipped without them.
 
 #include "MainWindow.h"
 #include "Platform.h"
@@ -23,6 +25,17 @@ namespace {
 
 constexpr qint64 Block = 384;
 constexpr qint64 FourGiBPlusSeven = (qint64(4) << 30) + 7;
+const QString NoneAfter = QStringLiteral("No data after this block");
+const QString NoneBefore = QStringLiteral("No data before this block");
+
+// Up to one block of the bytes at offset in the file open on fd.
+QByteArray bytesAt(int fd, qint64 offset)
+{
+    QByteArray b(Block, '\0');
+    const ssize_t got = ::pread(fd, b.data(), Block, offset);
+    b.resize(got > 0 ? int(got) : 0);
+    return b;
+}
 
 } // namespace
 
@@ -34,15 +47,10 @@ private:
     QByteArray image;
     qint64 imageSize = 0;
     int imageFd = -1;
+    QByteArray dataDevice;
+    int dataDeviceFd = -1;
 
-    // The image's bytes at offset: up to one block.
-    QByteArray imageBytes(qint64 offset) const
-    {
-        QByteArray b(Block, '\0');
-        const ssize_t got = ::pread(imageFd, b.data(), Block, offset);
-        b.resize(got > 0 ? int(got) : 0);
-        return b;
-    }
+    QByteArray imageBytes(qint64 offset) const { return bytesAt(imageFd, offset); }
 
     void verifyPage(MainWindow *form, ViewerWindow *w) const
     {
@@ -101,7 +109,7 @@ private:
         MessageCatcher catcher;
         w->find("ACROSS-THE-BOUNDARY");
         QVERIFY(testsupport::settle(w));
-        QCOMPARE(catcher.messages(), QStringList{QStringLiteral("Found at: 376")});
+        QCOMPARE(catcher.messages(), QStringList { QStringLiteral("Found at: 376") });
         QCOMPARE(w->blockOffset(), qint64(0));
         verifyPage(form, w);
     }
@@ -116,6 +124,9 @@ private slots:
         imageFd = ::open(image.constData(), O_RDONLY | O_CLOEXEC);
         if (imageFd >= 0)
             imageSize = ::lseek(imageFd, 0, SEEK_END);
+        dataDevice = qgetenv("PAGRA_TEST_DATA_DEVICE");
+        if (!dataDevice.isEmpty())
+            dataDeviceFd = ::open(dataDevice.constData(), O_RDONLY | O_CLOEXEC);
         testsupport::initApplication();
     }
 
@@ -123,6 +134,8 @@ private slots:
     {
         if (imageFd >= 0)
             ::close(imageFd);
+        if (dataDeviceFd >= 0)
+            ::close(dataDeviceFd);
     }
 
     void fromCommandLine()
@@ -130,7 +143,7 @@ private slots:
         if (::access(device.constData(), R_OK) != 0)
             QSKIP("this user may not read the device");
         auto *form = new MainWindow(testsupport::desktop());
-        form->startWith({device.toStdString()});
+        form->startWith({ device.toStdString() });
         form->show();
         QTRY_COMPARE(form->pendingFileCount(), 0);
         ViewerWindow *w = form->activeViewer();
@@ -159,6 +172,59 @@ private slots:
         ViewerWindow *w = form->activeViewer();
         QCOMPARE(w->caption(), device);
         tour(form, w);
+        delete form;
+    }
+
+    void dataMoves_data()
+    {
+        QTest::addColumn<qint64>("startBlock");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<qint64>("endBlock"); // -1: none, the window stays
+        QTest::addColumn<QString>("notice");
+
+        // Written zeros but for "FIRST DATA" in block 2733, "SECOND DATA" in
+        // block 21845 and "!" at the last byte of block 64999; then zeros to
+        // the short last block, 87385.
+        QTest::newRow("next from the start, over zeros") << qint64(0) << true << qint64(2733) << QString();
+        QTest::newRow("next from inside data") << qint64(2733) << true << qint64(21845) << QString();
+        QTest::newRow("next to a block's last byte") << qint64(21845) << true << qint64(64999) << QString();
+        QTest::newRow("next from the last data: none") << qint64(64999) << true << qint64(-1) << NoneAfter;
+        QTest::newRow("next from past the last data: none") << qint64(70000) << true << qint64(-1) << NoneAfter;
+        QTest::newRow("next from the last block: none") << qint64(87385) << true << qint64(-1) << NoneAfter;
+        QTest::newRow("previous from the end") << qint64(87385) << false << qint64(64999) << QString();
+        QTest::newRow("previous from inside data") << qint64(21845) << false << qint64(2733) << QString();
+        QTest::newRow("previous from the first data: none") << qint64(2733) << false << qint64(-1) << NoneBefore;
+    }
+
+    // The keys as a person presses them on a device: no holes to skip, every
+    // zero is read.
+    void dataMoves()
+    {
+        QFETCH(qint64, startBlock);
+        QFETCH(bool, forward);
+        QFETCH(qint64, endBlock);
+        QFETCH(QString, notice);
+        if (dataDeviceFd < 0)
+            QSKIP("needs a readable device of zeros and data: run by device_check.sh (as root)");
+        MainWindow *form = testsupport::newMainWindow();
+        ViewerWindow *w = testsupport::openAndActivate(form, dataDevice);
+        QVERIFY(w && w->reader() && w->reader()->isOpen());
+        QCOMPARE(w->reader()->kind(), FileKind::BlockDevice);
+        QVERIFY(w->goToBlock(startBlock));
+        QVERIFY(testsupport::settle(w));
+        MessageCatcher catcher;
+        const int beeps = testsupport::desktop().beeps();
+
+        testsupport::press(form, forward ? Qt::Key_Down : Qt::Key_Up, Qt::ControlModifier);
+        QVERIFY(testsupport::settle(w));
+        const qint64 shown = endBlock >= 0 ? endBlock : startBlock;
+        QCOMPARE(w->reader()->blockIndex(), shown);
+        QCOMPARE(form->panelText(2), QString::number(shown * Block));
+        QCOMPARE(testsupport::shownBytes(w), bytesAt(dataDeviceFd, shown * Block));
+        QCOMPARE(testsupport::desktop().beeps(), beeps + (endBlock >= 0 ? 0 : 1));
+        if (!notice.isEmpty())
+            QCOMPARE(form->panelText(0), notice);
+        QCOMPARE(catcher.messages(), QStringList()); // no message box either way
         delete form;
     }
 

@@ -96,6 +96,41 @@ private slots:
         QCOMPARE(catcher.messages(), QStringList()); // no message box either way
     }
 
+    void fileEnds_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("at"); // the one byte of data
+        QTest::addColumn<bool>("forward");
+
+        // A hole up to the byte, or from it to the other end.
+        const qint64 whole = 27307 * Block, ragged = 10 * MiB + 5;
+        QTest::newRow("next: the last byte of a short last block") << ragged << ragged - 1 << true;
+        QTest::newRow("next: the last byte of a whole last block") << whole << whole - 1 << true;
+        QTest::newRow("previous: the first byte, from a short last block") << ragged << qint64(0) << false;
+        QTest::newRow("previous: the first byte, from a whole last block") << whole << qint64(0) << false;
+    }
+
+    // From the far end to a byte at the file's very first or last place.
+    void fileEnds()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, at);
+        QFETCH(bool, forward);
+        const QByteArray path = makeSparse(size, { { at, "d" } });
+        QVERIFY(!path.isEmpty());
+        ViewerWindow *w = testsupport::openAndActivate(form, path);
+        const qint64 last = (size - 1) / Block;
+        QVERIFY(w->goToBlock(forward ? 0 : last));
+        QVERIFY(testsupport::settle(w));
+        const int beeps = testsupport::desktop().beeps();
+        testsupport::press(form, forward ? Qt::Key_Down : Qt::Key_Up, Qt::ControlModifier);
+        waitForSearches();
+        QCOMPARE(w->reader()->blockIndex(), at / Block);
+        QCOMPARE(form->panelText(2), QString::number(at / Block * Block));
+        QCOMPARE(testsupport::shownBytes(w).at(int(at % Block)), 'd');
+        QCOMPARE(testsupport::desktop().beeps(), beeps);
+    }
+
     // Over a file of written zeros only, both ways: none.
     void writtenZerosOnly()
     {
