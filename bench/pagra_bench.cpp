@@ -11,19 +11,22 @@
 // --device names a block device (scripts/bench makes a read-only loop device
 // over a sparse 256 GiB image when run as root) to open beside the 1 KiB file.
 //
-// PART is one of open, paging, search, concurrent, engine, windows, memory, input (for
+// PART is one of open, paging, search, concurrent, engine, seek, findall, windows, memory, input (for
 // profiling one of them); the rows of the other parts then show zeros.
 // The search walks a 1 GiB file of pseudo-random text (made in /tmp unless
 // --search-file names one; removed at the end unless --keep); two searches at
-// once walk it and a copy beside it (PATH.2, removed likewise). Paging pages
+// once walk it and a copy beside it (PATH.2, removed likewise); Find all
+// walks a copy with log lines planted (PATH.log, likewise). Paging pages
 // through that file too, or through --paging-file (left as it is: a log, a
 // text in another script, a program). Memory is
 // measured in child processes of this program (--memory FILE), one per file,
 // so that their peaks are their own; so is memory while 1 GiB arrives on
-// standard input (--memory-input SIZE).
+// standard input (--memory-input SIZE), and while Find all lists ten million
+// matches (--memory-findall FILE TEXT).
 
 #include "BenchSupport.h"
 #include "EngineBench.h"
+#include "FindAllBench.h"
 #include "InputBench.h"
 #include "SeekBench.h"
 #include "MainWindow.h"
@@ -298,6 +301,8 @@ int main(int argc, char **argv)
         return memoryChild(QFile::encodeName(args[2]));
     if (args.size() == 3 && args[1] == QLatin1String("--memory-input"))
         return inputMemoryChild(args[2].toLongLong());
+    if (args.size() == 4 && args[1] == QLatin1String("--memory-findall"))
+        return findAllMemoryChild(QFile::encodeName(args[2]), args[3].toLatin1());
 
     bool keep = false;
     int runs = 5;
@@ -334,7 +339,7 @@ int main(int argc, char **argv)
     const QByteArray small = makeSmallFile(dir);
     const QByteArray huge = makeSparseFile(dir, HugeFileSize);
     if ((part("paging") && pagingFile.isEmpty()) || part("search") || part("concurrent") || part("engine")
-        || part("seek"))
+        || part("seek") || part("findall"))
         makeSearchFile(searchFile, SearchFileSize);
     const QByteArray secondSearchFile = searchFile + ".2";
     if (part("concurrent"))
@@ -376,6 +381,8 @@ int main(int argc, char **argv)
         engine = measureEngine(searchFile, Needle, runs);
     if (part("seek"))
         engine += measureSeeks(searchFile, Needle, runs);
+    if (part("findall"))
+        engine += measureFindAll(form, searchFile, Needle, runs, keep);
     std::string windows;
     if (part("windows"))
         windows = measureWindows(form, small, runs);
@@ -384,6 +391,8 @@ int main(int argc, char **argv)
 
     if (part("memory"))
         measureMemory(small, huge, qMax(1, runs / 2), fig);
+    if (part("findall"))
+        engine += measureFindAllMemory(qMax(1, runs / 2));
     std::string input;
     if (part("input"))
         input = measureInputMemory(qMax(1, runs / 2));

@@ -11,6 +11,9 @@ namespace {
 // Bytes read on either side of a match for its line; even, so that UTF-16
 // stays on its code units.
 constexpr qint64 BytesAround = 48;
+// Bytes read from a match's start at most: an expression's matches may be
+// as long as the file, and the line shows only their start.
+constexpr qint64 MatchBytesRead = 1024;
 // Lines kept: a few screens of rows.
 constexpr int KeptLines = 256;
 
@@ -200,8 +203,8 @@ const FindAllResults::Line *FindAllResults::line(int row) const
         return nullptr;
     const qint64 offset = offsetAt(row);
     const qint64 from = std::max<qint64>(0, offset - BytesAround);
-    const unsigned id
-        = m_viewer->readRange(from, offset - from + static_cast<qint64>(m_pattern.longest()) + BytesAround);
+    const qint64 matchBytes = std::min(static_cast<qint64>(m_pattern.longest()), MatchBytesRead);
+    const unsigned id = m_viewer->readRange(from, offset - from + matchBytes + BytesAround);
     if (id)
         m_reading.insert(id, row);
     return nullptr;

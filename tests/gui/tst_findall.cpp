@@ -50,13 +50,14 @@ class TestFindAll : public SearchTest {
     FindAllResults *results() const { return form->findAllDock()->results(); }
 
     // Find all (Ctrl+Shift+F) through the dialog.
-    void findAll(const QString &text, bool matchCase = true)
+    void findAll(const QString &text, bool matchCase = true, bool regex = false)
     {
-        testsupport::onNextModal([text, matchCase](QWidget *modal) {
+        testsupport::onNextModal([text, matchCase, regex](QWidget *modal) {
             auto *d = qobject_cast<SearchDialog *>(modal);
             if (!d)
                 return;
             d->matchCaseBox()->setChecked(matchCase);
+            d->regexBox()->setChecked(regex);
             d->edit()->setText(text);
             QTest::keyClick(d->edit(), Qt::Key_Return);
         });
@@ -130,6 +131,25 @@ private slots:
         QTRY_VERIFY(context.data(FindAllResults::MatchSpanRole).isValid());
         const QPoint span = context.data(FindAllResults::MatchSpanRole).toPoint();
         QCOMPARE(context.data().toString().mid(span.x(), span.y()).toLower(), text.toLower());
+    }
+
+    // An expression's match may run to the file's end: its row reads and
+    // shows the start of it, on its line.
+    void expressionRowsShowTheirLines()
+    {
+        const QByteArray content
+            = placed(placed(dots(5000), 100, "\nERROR 503 user=kim\n"), 4000, "\nERROR 404 user=bo\n");
+        ViewerWindow *v = testsupport::openAndActivate(form, files.make("log.txt", content));
+        QVERIFY(testsupport::settle(v));
+        findAll(QStringLiteral("ERROR [0-9]{3} user=[a-z]+"), true, true);
+        waitForFindAll();
+        QCOMPARE(listed(results()), (QList<qint64> { 101, 4001 }));
+        for (const auto &[row, line] : { std::pair(0, "ERROR 503 user=kim"), std::pair(1, "ERROR 404 user=bo") }) {
+            const QModelIndex context = results()->index(row, FindAllResults::ContextColumn);
+            QTRY_VERIFY(context.data(FindAllResults::MatchSpanRole).isValid());
+            QCOMPARE(context.data().toString(), QString::fromLatin1(line));
+            QCOMPARE(context.data(FindAllResults::MatchSpanRole).toPoint().x(), 0);
+        }
     }
 
     // Enter on a row takes the window to the match's block, the match
