@@ -20,7 +20,7 @@ QString sizeText(qint64 size)
 
 QString failureText(int error)
 {
-    return QStringLiteral("Standard input failed: ") + QString::fromStdString(systemErrorText(error));
+    return QStringLiteral("Input failed: ") + QString::fromStdString(systemErrorText(error));
 }
 
 } // namespace
@@ -44,7 +44,7 @@ ViewerWindow *MainWindow::openStandardInput(int source)
     input->setParent(v);
     connect(input, &InputSpooler::grown, v, &ViewerWindow::refreshFileSize);
     connect(input, &InputSpooler::ended, v,
-        [v](qint64 size) { v->setSourceNote(QStringLiteral("Standard input ended at ") + sizeText(size)); });
+        [v](qint64 size) { v->setSourceNote(QStringLiteral("Input ended, ") + sizeText(size)); });
     connect(input, &InputSpooler::failed, v, [v](qint64, int error) { v->setSourceNote(failureText(error)); });
     placeViewer(v, m_startPosition, QString());
     input->start();

@@ -521,7 +521,7 @@ private slots:
         env.insert(QStringLiteral("PAGRA_PROBE_SIZE"), QString::number(sent.size()));
         // The hint panel speaks for the active window: the last one opened.
         const bool last = captions.last().isEmpty();
-        const QString end = QStringLiteral("Standard input ended at %1")
+        const QString end = QStringLiteral("Input ended, %1")
                                 .arg(sent.size() == 1 ? "1 byte" : QString::number(sent.size()) + " bytes");
         if (last && input != "terminal")
             env.insert(QStringLiteral("PAGRA_PROBE_HINT"), end);

@@ -92,9 +92,9 @@ private slots:
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("end");
-        QTest::newRow("nothing") << qint64(0) << "Standard input ended at 0 bytes";
-        QTest::newRow("one byte") << qint64(1) << "Standard input ended at 1 byte";
-        QTest::newRow("two blocks and a bit") << 2 * Block + 5 << "Standard input ended at 773 bytes";
+        QTest::newRow("nothing") << qint64(0) << "Input ended, 0 bytes";
+        QTest::newRow("one byte") << qint64(1) << "Input ended, 1 byte";
+        QTest::newRow("two blocks and a bit") << 2 * Block + 5 << "Input ended, 773 bytes";
     }
 
     // The window is named "(standard input)" wherever its name shows, holds
@@ -151,7 +151,7 @@ private slots:
         verifyShown(w, sent);
         QCOMPARE(form->panelText(0), QString());
         pipe.closeWrite();
-        QTRY_COMPARE_WITH_TIMEOUT(form->panelText(0), QStringLiteral("Standard input ended at 1152 bytes"), WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(form->panelText(0), QStringLiteral("Input ended, 1152 bytes"), WaitMs);
     }
 
     // The end is said again when the window is come back to from another.
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(pipe.put("x"));
         pipe.closeWrite();
         ViewerWindow *w = form->openStandardInput(pipe.read);
-        const QString end = QStringLiteral("Standard input ended at 1 byte");
+        const QString end = QStringLiteral("Input ended, 1 byte");
         QTRY_COMPARE_WITH_TIMEOUT(form->panelText(0), end, WaitMs);
         ViewerWindow *other = testsupport::openAndActivate(form, files.make("other", "other"));
         QCOMPARE(form->panelText(0), QString());
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(folder >= 0);
         ViewerWindow *w = form->openStandardInput(folder);
         QVERIFY(w);
-        QTRY_COMPARE_WITH_TIMEOUT(form->panelText(0), QStringLiteral("Standard input failed: Is a directory"), WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(form->panelText(0), QStringLiteral("Input failed: Is a directory"), WaitMs);
         QCOMPARE(w->reader()->fileSize(), 0);
         ::close(folder);
     }
