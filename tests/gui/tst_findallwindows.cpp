@@ -334,7 +334,7 @@ private slots:
     {
         ViewerWindow *v = openIn("box.bin", dots(100), TextEncoding::Latin1);
         QVERIFY(v);
-        bool enabledInFind = true;
+        bool enabledInFind = true, fits = false;
         QRect box, backward;
         QSize dialog;
         QString name, tip;
@@ -344,6 +344,7 @@ private slots:
                 return;
             enabledInFind = d->allFilesBox()->isEnabled();
             box = d->allFilesBox()->geometry();
+            fits = d->allFilesBox()->sizeHint().width() <= box.width();
             backward = d->backwardBox()->geometry();
             dialog = d->size();
             name = d->allFilesBox()->accessibleName();
@@ -356,6 +357,7 @@ private slots:
         QCOMPARE(box.top(), backward.top());
         QVERIFY(box.left() >= backward.right());
         QVERIFY(QRect(QPoint(), dialog).contains(box));
+        QVERIFY2(fits, "the box's text is cut");
         QCOMPARE(name, QStringLiteral("Find all in all open files"));
         QVERIFY(!tip.isEmpty());
     }
