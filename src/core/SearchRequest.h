@@ -15,6 +15,7 @@ struct SearchRequest {
     bool matchCase = true; // letters match only in the case typed
     bool regex = false; // the text is a regular expression
     bool backward = false; // toward the file's start
+    bool allFiles = false; // Find all: in every open window's file
 };
 
 struct SearchPlan {

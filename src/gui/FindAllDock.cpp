@@ -1,5 +1,6 @@
 #include "FindAllDock.h"
 
+#include "FindAllList.h"
 #include "FindAllResults.h"
 #include "ViewerWindow.h"
 
@@ -19,7 +20,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QVariant span = index.data(FindAllResults::MatchSpanRole);
+        const QVariant span = index.data(FindAllList::MatchSpanRole);
         if (!span.isValid()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -74,52 +75,59 @@ FindAllDock::FindAllDock(QWidget *parent)
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setItemDelegateForColumn(FindAllResults::ContextColumn, new ContextDelegate(m_table));
+    m_table->setItemDelegateForColumn(FindAllList::ContextColumn, new ContextDelegate(m_table));
     layout->addWidget(m_count);
     layout->addWidget(m_table);
     setWidget(body);
     connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex &index) { open(index.row()); });
 }
 
-void FindAllDock::showResults(FindAllResults *results)
+void FindAllDock::showResults(FindAllList *list)
 {
-    if (results == m_results && m_table->model() == results)
+    if (list == m_list && m_table->model() == list)
         return;
     disconnect(m_summary);
-    m_results = results;
-    m_table->setModel(results);
-    if (results)
-        m_summary = connect(results, &FindAllResults::summaryChanged, this, &FindAllDock::showSummary);
+    m_list = list;
+    m_table->setModel(list);
+    if (list)
+        m_summary = connect(list, &FindAllList::summaryChanged, this, &FindAllDock::showSummary);
     showSummary();
+}
+
+FindAllResults *FindAllDock::results() const
+{
+    return qobject_cast<FindAllResults *>(m_list.data());
 }
 
 void FindAllDock::showSummary()
 {
-    m_count->setText(m_results ? m_results->summary() : QString());
+    m_count->setText(m_list ? m_list->summary() : QString());
 }
 
 bool FindAllDock::openNext(int step)
 {
-    if (!m_results || m_results->rowCount() == 0)
+    if (!m_list)
         return false;
+    const int rows = m_list->rowCount();
     // Before the first result, the step forward takes the first and the
-    // step back the last.
-    const int current = m_table->currentIndex().isValid() ? m_table->currentIndex().row()
-                                                          : (step > 0 ? -1 : m_results->rowCount());
-    if (current + step < 0 || current + step >= m_results->rowCount())
-        return false;
-    const QModelIndex next = m_results->index(current + step, 0);
-    m_table->setCurrentIndex(next);
-    open(next.row());
-    return true;
+    // step back the last. Rows that list no match (a file's heading) are
+    // passed over.
+    int row = m_table->currentIndex().isValid() ? m_table->currentIndex().row() : (step > 0 ? -1 : rows);
+    for (row += step; row >= 0 && row < rows; row += step)
+        if (m_list->matchAt(row).viewer) {
+            m_table->setCurrentIndex(m_list->index(row, 0));
+            open(row);
+            return true;
+        }
+    return false;
 }
 
 void FindAllDock::open(int row)
 {
-    if (!m_results || row < 0 || row >= m_results->rowCount())
+    if (!m_list)
         return;
-    ViewerWindow *viewer = m_results->viewer();
-    if (!viewer || !viewer->showMatchAt(m_results->offsetAt(row), m_results->matchEndAt(row)))
+    const FindAllList::Match match = m_list->matchAt(row);
+    if (!match.viewer || !match.viewer->showMatchAt(match.begin, match.end))
         return;
-    emit matchOpened(viewer);
+    emit matchOpened(match.viewer);
 }

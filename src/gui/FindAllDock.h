@@ -1,11 +1,13 @@
 #pragma once
 // The results pane under the window area: the matches Find all has listed
-// in the active viewer's file, with their count as it grows. Enter or a
-// double-click on a row takes that file's window to the match.
+// in the active viewer's file, or in every open window's, with their count
+// as it grows. Enter or a double-click on a row takes that file's window to
+// the match.
 
 #include <QDockWidget>
 #include <QPointer>
 
+class FindAllList;
 class FindAllResults;
 class QLabel;
 class QTableView;
@@ -18,9 +20,11 @@ public:
 
     QTableView *table() const { return m_table; }
     QLabel *countLabel() const { return m_count; }
-    // Shows these results (null: none).
-    void showResults(FindAllResults *results);
-    FindAllResults *results() const { return m_results; }
+    // Shows this list (null: none).
+    void showResults(FindAllList *list);
+    FindAllList *list() const { return m_list; }
+    // The list shown when it is one window's.
+    FindAllResults *results() const;
     // Opens the result after the current one (step 1; the first when none
     // is) or before it (step -1; the last when none is). False when there
     // is none.
@@ -36,6 +40,6 @@ private:
 
     QLabel *m_count = nullptr;
     QTableView *m_table = nullptr;
-    QPointer<FindAllResults> m_results;
+    QPointer<FindAllList> m_list;
     QMetaObject::Connection m_summary;
 };

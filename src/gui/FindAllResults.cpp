@@ -38,7 +38,7 @@ QString grouped(qint64 n)
 } // namespace
 
 FindAllResults::FindAllResults(ViewerWindow *viewer)
-    : QAbstractTableModel(viewer)
+    : FindAllList(viewer)
     , m_viewer(viewer)
 {
     connect(viewer, &ViewerWindow::matchesFound, this, &FindAllResults::arrived);
@@ -135,26 +135,11 @@ int FindAllResults::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(std::min<qint64>(count(), std::numeric_limits<int>::max()));
 }
 
-int FindAllResults::columnCount(const QModelIndex &parent) const
+FindAllList::Match FindAllResults::matchAt(int row) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant FindAllResults::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QVariant();
-    switch (section) {
-    case OffsetColumn:
-        return QStringLiteral("Offset");
-    case HexColumn:
-        return QStringLiteral("Hex");
-    case FileColumn:
-        return QStringLiteral("File");
-    case ContextColumn:
-        return QStringLiteral("Context");
-    }
-    return QVariant();
+    if (row < 0 || row >= rowCount())
+        return {};
+    return { m_viewer, offsetAt(row), matchEndAt(row) };
 }
 
 QVariant FindAllResults::data(const QModelIndex &index, int role) const

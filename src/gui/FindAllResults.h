@@ -5,22 +5,18 @@
 // window's reader when the row is drawn, and kept while few are.
 
 #include "FileReader.h"
+#include "FindAllList.h"
 #include "OffsetList.h"
 #include "SearchPattern.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
 
 class ViewerWindow;
 
-class FindAllResults : public QAbstractTableModel {
+class FindAllResults : public FindAllList {
     Q_OBJECT
 public:
-    enum Column { OffsetColumn, HexColumn, FileColumn, ContextColumn, ColumnCount };
-    // The match in a row's line: QPoint(first character, characters).
-    static constexpr int MatchSpanRole = Qt::UserRole + 1;
-
     // Lists the matches found in viewer's file; it is the results' parent.
     explicit FindAllResults(ViewerWindow *viewer);
 
@@ -29,22 +25,23 @@ public:
     void start(const SearchPattern &pattern);
     // Stops the scan; what was found stays listed.
     void stop();
-    bool isRunning() const { return m_id != 0; }
-    qint64 count() const { return static_cast<qint64>(m_offsets.size()); }
+    bool isRunning() const override { return m_id != 0; }
+    // Stopped before the end (Esc, or stop()).
+    bool wasStopped() const { return m_state == State::Stopped; }
+    qint64 count() const override { return static_cast<qint64>(m_offsets.size()); }
     qint64 offsetAt(int row) const { return m_offsets.at(static_cast<std::size_t>(row)); }
     // Where the match of row ends: its length as read, else the pattern's shortest.
     qint64 matchEndAt(int row) const;
-    // "1,234 matches so far — 45 %", "1,234 matches", and how it ended.
-    QString summary() const;
+    // Bytes of the file scanned, of those to scan; a finished scan has
+    // scanned them all.
+    qint64 bytesScanned() const { return m_state == State::Done ? m_end : m_reached; }
+    qint64 bytesToScan() const { return m_end; }
+    QString summary() const override;
+    Match matchAt(int row) const override;
+    bool lists(const ViewerWindow *viewer) const override { return viewer && viewer == m_viewer; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-signals:
-    // summary() changed.
-    void summaryChanged();
 
 private:
     struct Line {

@@ -78,7 +78,7 @@ void buildActions(QMainWindow *window, MainControls &c)
     c.findAgain = make("findAgainAction", QStringLiteral("Find &Again"));
     c.findAgain->setShortcut(QKeySequence(Qt::Key_F3));
     c.findAll = make("findAllAction", QStringLiteral("Find &All"),
-        QStringLiteral("Buscar todo|Listar todas las coincidencias en el fichero activo"));
+        QStringLiteral("Buscar todo|Listar todas las coincidencias en el fichero activo o en todos los abiertos"));
     c.findAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     c.findPrevious = make("findPreviousAction", QStringLiteral("Find &Previous"),
         QStringLiteral("Buscar anterior|Busca el texto hacia el principio del fichero activo"));

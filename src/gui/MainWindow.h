@@ -13,8 +13,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +26,7 @@ class Desktop;
 class EncodingMenu;
 class InspectorDock;
 class FindAllDock;
+class FindAllGroups;
 class FileList;
 class QMdiArea;
 class QMdiSubWindow;
@@ -135,6 +136,7 @@ private:
     // Find all and its results pane (MainFindAll.cpp).
     void connectFindAll();
     void showFindAllResults();
+    void findAllInEveryWindow(const SearchRequest &request);
     // F3 with the active window's results in the pane: the next result.
     bool stepFindAllResults(ViewerWindow *viewer, bool backward);
     void copy();
@@ -180,6 +182,7 @@ private:
     ByteCopy *m_byteCopy = nullptr;
     InspectorDock *m_inspectorDock = nullptr;
     FindAllDock *m_findAllDock = nullptr;
+    QPointer<FindAllGroups> m_findAllGroups; // Find all's over every window, while it is shown
     SearchRequest m_lastSearch;
     std::deque<std::string> m_pendingFiles;
     std::optional<TypedPosition> m_startPosition; // where the pending files open

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -93,16 +94,33 @@ SearchDialog::SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encod
     m_backward->setGeometry(10, SecondRowTop, 100, ChoicesHeight);
     m_backward->setChecked(choices.backward);
 
+    m_allFiles = new QCheckBox(QStringLiteral("&All open files"), this);
+    m_allFiles->setObjectName(QStringLiteral("allFilesBox"));
+    m_allFiles->setAccessibleName(QStringLiteral("Find all in all open files"));
+    m_allFiles->setToolTip(QStringLiteral("Find all: every match in every open window's file, each in its window's "
+                                          "encoding, listed by file"));
+    m_allFiles->setGeometry(130, SecondRowTop, 100, ChoicesHeight);
+    m_allFiles->setChecked(choices.allFiles);
+    // Only Find all lists more than one file.
+    m_allFiles->setEnabled(false);
+
     setTabOrder(m_edit, m_accept);
     setTabOrder(m_accept, m_cancel);
     setTabOrder(m_cancel, m_hex);
     setTabOrder(m_hex, m_matchCase);
     setTabOrder(m_matchCase, m_backward);
-    setTabOrder(m_backward, m_regex);
+    setTabOrder(m_backward, m_allFiles);
+    setTabOrder(m_allFiles, m_regex);
     m_edit->setFocus();
 
     connect(m_accept, &QPushButton::clicked, this, &SearchDialog::acceptIfSearchable);
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(CancelledCode); });
+}
+
+void SearchDialog::offerAllFiles(const QList<TextEncoding> &encodings)
+{
+    m_allEncodings = encodings;
+    m_allFiles->setEnabled(true);
 }
 
 bool SearchDialog::ask()
@@ -123,13 +141,20 @@ SearchRequest SearchDialog::request() const
     r.matchCase = m_matchCase->isChecked();
     r.regex = m_regex->isChecked();
     r.backward = m_backward->isChecked();
+    r.allFiles = m_allFiles->isChecked();
     return r;
 }
 
 void SearchDialog::acceptIfSearchable()
 {
-    const SearchPlan plan = planSearch(request(), m_encoding);
-    if (plan.error.empty()) {
+    const SearchRequest asked = request();
+    const SearchPlan plan = planSearch(asked, m_encoding);
+    // Over all files, a window whose encoding cannot hold the text is
+    // skipped: one that can is enough.
+    const bool anyFile = asked.allFiles && m_allFiles->isEnabled()
+        && std::any_of(m_allEncodings.cbegin(), m_allEncodings.cend(),
+            [&asked](TextEncoding e) { return planSearch(asked, e).error.empty(); });
+    if (plan.error.empty() || anyFile) {
         done(AcceptedCode);
         return;
     }

@@ -6,6 +6,7 @@
 #include "SearchRequest.h"
 
 #include <QDialog>
+#include <QList>
 
 class Desktop;
 class QCheckBox;
@@ -22,6 +23,11 @@ public:
     SearchDialog(Desktop &desktop, QWidget *parent, TextEncoding encoding = defaultTextEncoding(),
         const SearchRequest &choices = SearchRequest());
 
+    // Offers the "All open files" box (Find all's): the text is then
+    // searchable when it can be searched in any of these encodings, the
+    // open windows'.
+    void offerAllFiles(const QList<TextEncoding> &encodings);
+
     // Shows the dialog modally. True when "Acept" was pressed (or Enter)
     // with a text that can be searched; anything else means no search.
     bool ask();
@@ -36,6 +42,7 @@ public:
     QCheckBox *matchCaseBox() const { return m_matchCase; }
     QCheckBox *regexBox() const { return m_regex; }
     QCheckBox *backwardBox() const { return m_backward; }
+    QCheckBox *allFilesBox() const { return m_allFiles; }
     QPushButton *acceptButton() const { return m_accept; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -57,6 +64,8 @@ private:
     QCheckBox *m_matchCase = nullptr;
     QCheckBox *m_regex = nullptr;
     QCheckBox *m_backward = nullptr;
+    QCheckBox *m_allFiles = nullptr;
+    QList<TextEncoding> m_allEncodings;
     QPushButton *m_accept = nullptr;
     QPushButton *m_cancel = nullptr;
 };
