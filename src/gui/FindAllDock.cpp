@@ -5,6 +5,7 @@
 #include "ViewerWindow.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -13,7 +14,11 @@
 
 namespace {
 
-// Draws a line of context with its match on the highlight colour.
+// The match's own colours, which stand out on a selected row too.
+const QColor MatchBackground(255, 222, 0);
+const QColor MatchText(Qt::black);
+
+// Draws a line of context with its match marked.
 class ContextDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -37,12 +42,13 @@ public:
         const QString found = text.mid(match.x(), match.y());
         const int x = r.left() + fm.horizontalAdvance(before);
         painter->save();
-        painter->fillRect(QRect(x, r.top(), fm.horizontalAdvance(found), r.height()), opt.palette.highlight());
-        painter->setPen(opt.palette.color(QPalette::Text));
+        const QColor text = opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        painter->fillRect(QRect(x, r.top() + 1, fm.horizontalAdvance(found), r.height() - 2), MatchBackground);
+        painter->setPen(text);
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, before);
-        painter->setPen(opt.palette.color(QPalette::HighlightedText));
+        painter->setPen(MatchText);
         painter->drawText(r.adjusted(x - r.left(), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, found);
-        painter->setPen(opt.palette.color(QPalette::Text));
+        painter->setPen(text);
         painter->drawText(r.adjusted(x - r.left() + fm.horizontalAdvance(found), 0, 0, 0),
             Qt::AlignLeft | Qt::AlignVCenter, text.mid(match.x() + match.y()));
         painter->restore();
@@ -80,6 +86,25 @@ FindAllDock::FindAllDock(QWidget *parent)
     layout->addWidget(m_table);
     setWidget(body);
     connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex &index) { open(index.row()); });
+    m_table->installEventFilter(this);
+}
+
+// Home and End go to the first and the last result, as in a list: rows are
+// selected whole, so the table's own move to the row's first or last column
+// would show nothing.
+bool FindAllDock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table && event->type() == QEvent::KeyPress && m_list && m_list->rowCount() > 0) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && key->modifiers() == Qt::NoModifier) {
+            const int row = key->key() == Qt::Key_Home ? 0 : m_list->rowCount() - 1;
+            const int column = std::max(m_table->currentIndex().column(), 0);
+            m_table->setCurrentIndex(m_list->index(row, column));
+            m_table->scrollTo(m_table->currentIndex());
+            return true;
+        }
+    }
+    return QDockWidget::eventFilter(watched, event);
 }
 
 void FindAllDock::showResults(FindAllList *list)

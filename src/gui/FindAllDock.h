@@ -34,6 +34,9 @@ signals:
     // The window was sent to a match: the holder brings it forward.
     void matchOpened(ViewerWindow *viewer);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void open(int row);
     void showSummary();

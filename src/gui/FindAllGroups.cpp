@@ -234,11 +234,14 @@ QVariant FindAllGroups::headingData(const Group &group, int column, int role) co
         bold.setBold(true);
         return bold;
     }
+    if (role == Qt::ToolTipRole && column == FileColumn && group.viewer)
+        return platform::DisplayName(group.viewer->caption());
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return QVariant();
     switch (column) {
     case FileColumn:
-        return group.viewer ? QVariant(platform::DisplayName(group.viewer->caption())) : QVariant();
+        return group.viewer ? QVariant(platform::DisplayName(platform::ExtractFileName(group.viewer->caption())))
+                            : QVariant();
     case ContextColumn:
         if (!group.results)
             return QStringLiteral("Skipped: ") + group.skipped;

@@ -8,9 +8,10 @@
 #include <QLocale>
 
 namespace {
-// Bytes read on either side of a match for its line; even, so that UTF-16
-// stays on its code units.
-constexpr qint64 BytesAround = 48;
+// Bytes read before and after a match for its line; even, so that UTF-16
+// stays on its code units. More after: the line reads on from the match.
+constexpr qint64 BytesBefore = 64;
+constexpr qint64 BytesAfter = 192;
 // Bytes read from a match's start at most: an expression's matches may be
 // as long as the file, and the line shows only their start.
 constexpr qint64 MatchBytesRead = 1024;
@@ -149,6 +150,8 @@ QVariant FindAllResults::data(const QModelIndex &index, int role) const
     const qint64 offset = offsetAt(index.row());
     if (role == Qt::TextAlignmentRole && index.column() <= HexColumn)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::ToolTipRole && index.column() == FileColumn && m_viewer)
+        return platform::DisplayName(m_viewer->caption()); // the column shows the name only
     if (role != Qt::DisplayRole && role != MatchSpanRole && role != Qt::AccessibleTextRole)
         return QVariant();
     switch (index.column()) {
@@ -158,7 +161,9 @@ QVariant FindAllResults::data(const QModelIndex &index, int role) const
         return role == MatchSpanRole ? QVariant()
                                      : QVariant(QStringLiteral("0x") + QString::number(offset, 16).toUpper());
     case FileColumn:
-        return role == MatchSpanRole || !m_viewer ? QVariant() : QVariant(platform::DisplayName(m_viewer->caption()));
+        return role == MatchSpanRole || !m_viewer
+            ? QVariant()
+            : QVariant(platform::DisplayName(platform::ExtractFileName(m_viewer->caption())));
     case ContextColumn: {
         const Line *l = line(index.row());
         if (!l)
@@ -187,9 +192,9 @@ const FindAllResults::Line *FindAllResults::line(int row) const
     if (!m_viewer || std::find(m_reading.cbegin(), m_reading.cend(), row) != m_reading.cend())
         return nullptr;
     const qint64 offset = offsetAt(row);
-    const qint64 from = std::max<qint64>(0, offset - BytesAround);
+    const qint64 from = std::max<qint64>(0, offset - BytesBefore);
     const qint64 matchBytes = std::min(static_cast<qint64>(m_pattern.longest()), MatchBytesRead);
-    const unsigned id = m_viewer->readRange(from, offset - from + matchBytes + BytesAround);
+    const unsigned id = m_viewer->readRange(from, offset - from + matchBytes + BytesAfter);
     if (id)
         m_reading.insert(id, row);
     return nullptr;

@@ -177,6 +177,42 @@ private slots:
         QCOMPARE(v->shownMatch(), std::make_pair(int64_t(100), int64_t(106)));
     }
 
+    // End and Home in the list go to the last and the first result; the File
+    // column names the file, its tool tip the whole name; a match on the
+    // selected row is drawn in its own colour, not the selection's.
+    void listKeysNameAndMark()
+    {
+        QByteArray content = dots(5000);
+        for (int at : {100, 2000, 4500})
+            content = placed(content, at, "needle");
+        ViewerWindow *v = testsupport::openAndActivate(form, files.make("keys.bin", content));
+        QVERIFY(testsupport::settle(v));
+        findAll(QStringLiteral("needle"));
+        waitForFindAll();
+        QTableView *table = form->findAllDock()->table();
+        table->setFocus();
+        table->setCurrentIndex(results()->index(1, FindAllList::ContextColumn));
+        QTest::keyClick(table, Qt::Key_End);
+        QCOMPARE(table->currentIndex().row(), 2);
+        QTest::keyClick(table, Qt::Key_Home);
+        QCOMPARE(table->currentIndex().row(), 0);
+
+        const QModelIndex file = results()->index(0, FindAllList::FileColumn);
+        QCOMPARE(file.data().toString(), QStringLiteral("keys.bin"));
+        QVERIFY(file.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("/keys.bin")));
+        QVERIFY(file.data(Qt::ToolTipRole).toString().size() > file.data().toString().size());
+
+        // The match's colour shows on the selected row.
+        QTRY_VERIFY(!results()->index(0, FindAllList::ContextColumn).data(FindAllList::MatchSpanRole).isNull());
+        table->selectRow(0);
+        const QRect cell = table->visualRect(results()->index(0, FindAllList::ContextColumn));
+        const QImage shot = table->viewport()->grab(cell).toImage();
+        bool marked = false;
+        for (int x = 0; x < shot.width() && !marked; ++x)
+            marked = shot.pixelColor(x, shot.height() / 2) == QColor(255, 222, 0);
+        QVERIFY(marked);
+    }
+
     // Esc stops the scan, held in a read of the disk, and keeps what was found.
     void escapeKeepsWhatWasFound()
     {
