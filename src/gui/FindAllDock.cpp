@@ -42,13 +42,14 @@ public:
         const QString found = text.mid(match.x(), match.y());
         const int x = r.left() + fm.horizontalAdvance(before);
         painter->save();
-        const QColor text = opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor ink
+            = opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
         painter->fillRect(QRect(x, r.top() + 1, fm.horizontalAdvance(found), r.height() - 2), MatchBackground);
-        painter->setPen(text);
+        painter->setPen(ink);
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, before);
         painter->setPen(MatchText);
         painter->drawText(r.adjusted(x - r.left(), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, found);
-        painter->setPen(text);
+        painter->setPen(ink);
         painter->drawText(r.adjusted(x - r.left() + fm.horizontalAdvance(found), 0, 0, 0),
             Qt::AlignLeft | Qt::AlignVCenter, text.mid(match.x() + match.y()));
         painter->restore();
