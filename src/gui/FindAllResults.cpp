@@ -12,6 +12,8 @@ namespace {
 // stays on its code units. More after: the line reads on from the match.
 constexpr qint64 BytesBefore = 64;
 constexpr qint64 BytesAfter = 192;
+// Characters of the line shown before a match at most.
+constexpr qsizetype ShownBefore = 24;
 // Bytes read from a match's start at most: an expression's matches may be
 // as long as the file, and the line shows only their start.
 constexpr qint64 MatchBytesRead = 1024;
@@ -223,8 +225,11 @@ void FindAllResults::lineRead(const RangeRead &range)
     QString before = decoded(range.bytes, 0, at, encoding);
     const QString match = decoded(range.bytes, at, at + static_cast<qsizetype>(length), encoding);
     QString after = decoded(range.bytes, at + static_cast<qsizetype>(length), range.bytes.size(), encoding);
-    // The line the match is on.
+    // The line the match is on, from a little before the match, so that the
+    // match shows however narrow the column.
     before = before.mid(before.lastIndexOf(QLatin1Char('\n')) + 1);
+    if (before.size() > ShownBefore)
+        before = QChar(0x2026) + before.right(ShownBefore);
     after.truncate(after.indexOf(QLatin1Char('\n')) < 0 ? after.size() : after.indexOf(QLatin1Char('\n')));
     Line l;
     l.text = before + match + after;

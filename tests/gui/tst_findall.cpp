@@ -202,6 +202,12 @@ private slots:
         QVERIFY(file.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("/keys.bin")));
         QVERIFY(file.data(Qt::ToolTipRole).toString().size() > file.data().toString().size());
 
+        // A long line is shown from a little before its match.
+        const QModelIndex line = results()->index(1, FindAllList::ContextColumn);
+        QTRY_VERIFY(line.data(FindAllList::MatchSpanRole).isValid());
+        QCOMPARE(line.data().toString().left(26), QChar(0x2026) + QString(24, QLatin1Char('.')) + QLatin1Char('n'));
+        QCOMPARE(line.data(FindAllList::MatchSpanRole).toPoint(), QPoint(25, 6));
+
         // The match's colour shows on the selected row.
         QTRY_VERIFY(!results()->index(0, FindAllList::ContextColumn).data(FindAllList::MatchSpanRole).isNull());
         table->selectRow(0);
