@@ -281,7 +281,9 @@ private slots:
         QVERIFY(!form->controls().followEnd->isChecked());
         QCOMPARE(form->panelText(0), QStringLiteral("Follow end stopped: log was ") + (replaced ? "replaced" : "deleted"));
         QCOMPARE(w->reader()->fileSize(), qint64(2500));
-        QCOMPARE(w->blockOffset(), 2499 / Block * Block);
+        // The last block, asked for as the size was taken, comes after.
+        QTRY_COMPARE_WITH_TIMEOUT(w->blockOffset(), 2499 / Block * Block, FollowWaitMs);
+        QVERIFY(testsupport::settle(w));
         QByteArray old(Block, '\0');
         old.resize(int(::pread(kept, old.data(), Block, w->blockOffset())));
         ::close(kept);
