@@ -1,11 +1,13 @@
 // The chunked file search against a plain search over the whole file, for
 // random files with holes and random texts at the edges of holes, pieces
 // and chunks; huge sparse files searched without reading their holes; files
-// that shrink or cannot be read.
+// that shrink, cannot be read, or fail part way through.
 
-#include "SearchReference.h"
+#include "FaultyMount.h"
 #include "FileScan.h"
+#include "SearchReference.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +77,8 @@ std::string readWhole(const QByteArray &path)
 
 } // namespace
 
+Q_DECLARE_METATYPE(FileScan::Status)
+
 class TestFileScan : public QObject {
     Q_OBJECT
 
@@ -94,7 +98,7 @@ private slots:
             QVERIFY(fd >= 0);
             const int64_t size = rng.bounded(qint64(7 * MiB / 2));
             // Islands of data, often on whole file system blocks, the rest holes.
-            std::vector<int64_t> edges {0, size};
+            std::vector<int64_t> edges { 0, size };
             const int islands = static_cast<int>(rng.bounded(7u));
             for (int i = 0; i < islands && size > 0; ++i) {
                 int64_t at = rng.bounded(qint64(size));
@@ -118,7 +122,8 @@ private slots:
             for (int64_t k = MiB; k < size; k += MiB)
                 edges.push_back(k);
             const unsigned kind = rng.bounded(3u);
-            int64_t at = kind == 2 || size == 0 ? rng.bounded(qint64(size + 1)) : edges[rng.bounded(static_cast<unsigned>(edges.size()))];
+            int64_t at = kind == 2 || size == 0 ? rng.bounded(qint64(size + 1))
+                                                : edges[rng.bounded(static_cast<unsigned>(edges.size()))];
             at = std::clamp<int64_t>(at - rng.bounded(20u), 0, size);
             const std::size_t length = 1 + rng.bounded(round % 5 == 0 ? 6000u : 16u);
             std::string text = content.substr(static_cast<std::size_t>(at), length);
@@ -137,7 +142,8 @@ private slots:
             QVERIFY(scan.isOpen());
             const Outcome out = scanAll(scan, units, from, end, budget, alignment);
             if (out.offset != (expected >= 0 ? expected : end))
-                qDebug() << "round" << round << "size" << size << "text" << at << length << "from" << from << "end" << end;
+                qDebug() << "round" << round << "size" << size << "text" << at << length << "from" << from << "end"
+                         << end;
             QCOMPARE(out.status, expected >= 0 ? FileScan::Status::Found : FileScan::Status::End);
             QCOMPARE(out.offset, expected >= 0 ? expected : end);
             if (expected >= 0)
@@ -148,17 +154,17 @@ private slots:
 
     void hugeSparse_data()
     {
-        QTest::addColumn<QByteArray>("data");     // written at the data's offset
+        QTest::addColumn<QByteArray>("data"); // written at the data's offset
         QTest::addColumn<reference::Units>("units");
         QTest::addColumn<qint64>("foundFromData"); // the match, from the data's offset
         const std::string z(1, '\0');
-        QTest::newRow("text in the data") << QByteArray("..needle..") << reference::Units {{"needle"}} << qint64(2);
+        QTest::newRow("text in the data") << QByteArray("..needle..") << reference::Units { { "needle" } } << qint64(2);
         QTest::newRow("text begins in the hole")
-            << QByteArray("ne..") << reference::Units {{z}, {z}, {"n", "N"}, {"e"}} << qint64(-2);
+            << QByteArray("ne..") << reference::Units { { z }, { z }, { "n", "N" }, { "e" } } << qint64(-2);
         QTest::newRow("text ends in the hole after")
-            << QByteArray("..ab") << reference::Units {{"a"}, {"b"}, {z}, {z}} << qint64(2);
+            << QByteArray("..ab") << reference::Units { { "a" }, { "b" }, { z }, { z } } << qint64(2);
         QTest::newRow("zeros only: the first hole's start")
-            << QByteArray("x") << reference::Units {{z, "a"}, {z}, {z}} << qint64(-1);
+            << QByteArray("x") << reference::Units { { z, "a" }, { z }, { z } } << qint64(-1);
     }
 
     // 64 GiB, mostly holes, data 1 MiB before its end: found in a few steps
@@ -272,7 +278,7 @@ private slots:
         }
         {
             FileScan scan(fd);
-            const Outcome out = scanAll(scan, {{"needle"}}, 0, 4 * MiB, 1);
+            const Outcome out = scanAll(scan, { { "needle" } }, 0, 4 * MiB, 1);
             QCOMPARE(out.offset, 3 * MiB);
             QCOMPARE(::lseek(fd, 0, SEEK_CUR), off_t(123)); // while it reads too
         }
@@ -296,6 +302,61 @@ private slots:
         }
         QVERIFY(::fcntl(fd, F_GETFD) >= 0); // a borrowed descriptor stays open
         ::close(fd);
+    }
+
+    void readErrorPartWay_data()
+    {
+        QTest::addColumn<QList<qint64>>("needles");
+        QTest::addColumn<qint64>("failAt");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QList<qint64>>("found");
+        QTest::addColumn<FileScan::Status>("status");
+        QTest::addColumn<qint64>("offset");
+        constexpr qint64 M = MiB;
+        const QList<qint64> none;
+        const QList<qint64> before { 100, M + 100 };
+        QTest::newRow("a match in the chunk before the failing one: found first")
+            << QList<qint64> { M + 100 } << 2 * M << false << none << FileScan::Status::Found << M + 100;
+        QTest::newRow("after a short read: the failure, where it is")
+            << QList<qint64> { 3 * M } << 2 * M + 4096 << false << none << FileScan::Status::ReadError << 2 * M + 4096;
+        QTest::newRow("all matches: those before the failure, then the failure")
+            << (before + QList<qint64> { 3 * M }) << 2 * M + 4096 << true << before << FileScan::Status::ReadError
+            << 2 * M + 4096;
+    }
+
+    // A read that fails part way through the file is told where it failed,
+    // and only after the matches before it, even in the chunk just before.
+    void readErrorPartWay()
+    {
+        QFETCH(QList<qint64>, needles);
+        QFETCH(qint64, failAt);
+        QFETCH(bool, all);
+        QFETCH(QList<qint64>, found);
+        QFETCH(FileScan::Status, status);
+        QFETCH(qint64, offset);
+        QTemporaryDir folder;
+        QByteArray data(4 * MiB, 'a');
+        for (qint64 at : needles)
+            data.replace(at, 6, "needle");
+        QFile file(folder.filePath(QStringLiteral("failing.bin")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(data) == data.size());
+        file.close();
+        FaultyMount mount(folder.path(), { QStringLiteral("--fail"), QStringLiteral("failing.bin=%1").arg(failAt) });
+        if (!mount.isMounted())
+            QSKIP(qPrintable(mount.whyNot()));
+        FileScan scan(std::string(mount.path(QStringLiteral("failing.bin")).constData()));
+        QVERIFY(scan.isOpen());
+        scan.start(SearchPattern::exact("needle"), 0);
+        std::vector<int64_t> starts;
+        FileScan::Step s;
+        do
+            s = all ? scan.stepAll(1, starts) : scan.step(1);
+        while (s.status == FileScan::Status::Reached);
+        QCOMPARE(s.status, status);
+        QCOMPARE(s.offset, offset);
+        QCOMPARE(QList<qint64>(starts.begin(), starts.end()), found);
+        if (status == FileScan::Status::ReadError)
+            QCOMPARE(scan.error(), EIO);
     }
 
     void notOpened()
