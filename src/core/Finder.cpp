@@ -113,6 +113,19 @@ void Finder::keepCarry(const unsigned char *data, std::size_t count, std::size_t
 void Finder::feedAllExpression(
     int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> &starts)
 {
+    enterStream(offset, data, count);
+    uint64_t from = static_cast<uint64_t>(std::max<int64_t>(m_nextStart - m_streamStart, 0));
+    m_found.clear();
+    m_stream->feedAll(data, count, m_found, &from);
+    for (uint64_t start : m_found)
+        starts.push_back(m_streamStart + static_cast<int64_t>(start));
+    m_nextStart = m_streamStart + static_cast<int64_t>(from);
+}
+
+// Readies the stream for count bytes at offset: a new one after a gap or a
+// match, which then goes on from them.
+void Finder::enterStream(int64_t offset, const unsigned char *data, std::size_t count)
+{
     if (offset != m_next || m_streamStart < 0)
         restartStream(offset);
     m_next = offset + static_cast<int64_t>(count);
@@ -120,12 +133,6 @@ void Finder::feedAllExpression(
         m_lastByte = data[count - 1];
         m_lastByteAt = m_next - 1;
     }
-    uint64_t from = static_cast<uint64_t>(std::max<int64_t>(m_nextStart - m_streamStart, 0));
-    m_found.clear();
-    m_stream->feedAll(data, count, m_found, &from);
-    for (uint64_t start : m_found)
-        starts.push_back(m_streamStart + static_cast<int64_t>(start));
-    m_nextStart = m_streamStart + static_cast<int64_t>(from);
 }
 
 // A stream that begins at offset, with the byte before it where known, so
@@ -173,13 +180,7 @@ void Finder::finishAll(std::vector<int64_t> &starts)
 
 int64_t Finder::feedExpression(int64_t offset, const unsigned char *data, std::size_t count)
 {
-    if (offset != m_next || m_streamStart < 0)
-        restartStream(offset);
-    m_next = offset + static_cast<int64_t>(count);
-    if (count > 0) {
-        m_lastByte = data[count - 1];
-        m_lastByteAt = m_next - 1;
-    }
+    enterStream(offset, data, count);
     const RegexProgram::Match m = m_stream->feed(data, count);
     if (!m.found)
         return -1;

@@ -93,4 +93,5 @@ private:
     unsigned char m_lastByte = 0; // the byte at m_lastByteAt, fed or told
     int64_t m_lastByteAt = -1;
     void restartStream(int64_t offset);
+    void enterStream(int64_t offset, const unsigned char *data, std::size_t count);
 };

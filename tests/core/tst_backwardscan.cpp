@@ -4,6 +4,7 @@
 // the whole file; huge sparse files searched without reading their holes;
 // files that shrink or cannot be read.
 
+#include "FileBytes.h"
 #include "FileScan.h"
 #include "SearchReference.h"
 
@@ -16,6 +17,9 @@
 #include <unistd.h>
 
 namespace {
+
+using filebytes::writeAt;
+using filebytes::readWhole;
 
 constexpr qint64 MiB = 1 << 20;
 // Where the second chunk of a backward walk from `before` ends for a text of
@@ -56,23 +60,6 @@ Outcome scanBack(FileScan &scan, const SearchPattern &pattern, int64_t before, i
         out.steady = out.steady && s.offset < last && s.offset == scan.reached();
         last = s.offset;
     }
-}
-
-bool writeAt(int fd, const std::string &bytes, int64_t at)
-{
-    return ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)) == static_cast<ssize_t>(bytes.size());
-}
-
-std::string readWhole(const QByteArray &path)
-{
-    std::string content;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    char buf[65536];
-    for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;)
-        content.append(buf, static_cast<std::size_t>(n));
-    if (fd >= 0)
-        ::close(fd);
-    return content;
 }
 
 // True when the file system keeps the file's first hole unwritten.

@@ -4,6 +4,7 @@
 // that shrink, cannot be read, or fail part way through.
 
 #include "FaultyMount.h"
+#include "FileBytes.h"
 #include "FileScan.h"
 #include "SearchReference.h"
 
@@ -18,6 +19,9 @@
 #include <unistd.h>
 
 namespace {
+
+using filebytes::writeAt;
+using filebytes::readWhole;
 
 constexpr int64_t MiB = 1 << 20;
 
@@ -56,23 +60,6 @@ Outcome scanAll(
         }
         last = s.offset;
     }
-}
-
-bool writeAt(int fd, const std::string &bytes, int64_t at)
-{
-    return ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)) == static_cast<ssize_t>(bytes.size());
-}
-
-std::string readWhole(const QByteArray &path)
-{
-    std::string content;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    char buf[65536];
-    for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;)
-        content.append(buf, static_cast<std::size_t>(n));
-    if (fd >= 0)
-        ::close(fd);
-    return content;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // chunks, overlapping, caseless, on UTF-16 code units, in and beside holes,
 // and random files against a plain search.
 
+#include "FileBytes.h"
 #include "FileScan.h"
 #include "SearchReference.h"
 #include "SearchRequest.h"
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 namespace {
+
+using filebytes::writeAt;
 
 constexpr qint64 MiB = 1 << 20;
 
@@ -52,11 +55,6 @@ Listing scanAll(const std::string &path, const SearchPattern &pattern, int64_t f
             return out;
         }
     }
-}
-
-bool writeAt(int fd, const std::string &bytes, int64_t at)
-{
-    return ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)) == static_cast<ssize_t>(bytes.size());
 }
 
 } // namespace
