@@ -166,13 +166,9 @@ void MainWindow::find()
         return;
     }
     QPointer<ViewerWindow> viewer(v);
-    std::unique_ptr<SearchDialog> dialog;
-    try {
-        dialog.reset(new SearchDialog(m_desktop, this, v->encoding(), m_lastSearch));
-    } catch (const std::bad_alloc &) {
-        m_desktop.showMessage(QStringLiteral("Not enough memory"));
+    std::unique_ptr<SearchDialog> dialog = newSearchDialog(v->encoding(), {});
+    if (!dialog)
         return;
-    }
     const bool accepted = dialog->ask();
     const SearchRequest request = dialog->request();
     dialog.reset();
@@ -182,6 +178,22 @@ void MainWindow::find()
             viewer->findBackward(planSearch(request, viewer->encoding()).pattern);
         else if (viewer)
             viewer->find(planSearch(request, viewer->encoding()).pattern);
+    }
+}
+
+// The search dialog, with the last search's choices; offering "All open
+// files" over the windows' encodings when given. Null, said, when memory
+// runs short.
+std::unique_ptr<SearchDialog> MainWindow::newSearchDialog(TextEncoding encoding, const QList<TextEncoding> &allFiles)
+{
+    try {
+        auto dialog = std::make_unique<SearchDialog>(m_desktop, this, encoding, m_lastSearch);
+        if (!allFiles.isEmpty())
+            dialog->offerAllFiles(allFiles);
+        return dialog;
+    } catch (const std::bad_alloc &) {
+        m_desktop.showMessage(QStringLiteral("Not enough memory"));
+        return nullptr;
     }
 }
 

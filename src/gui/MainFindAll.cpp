@@ -50,17 +50,12 @@ void MainWindow::findAll()
         return;
     }
     QPointer<ViewerWindow> viewer(v);
-    std::unique_ptr<SearchDialog> dialog;
-    try {
-        dialog.reset(new SearchDialog(m_desktop, this, v->encoding(), m_lastSearch));
-        QList<TextEncoding> encodings;
-        for (const ViewerWindow *open : openViewers())
-            encodings.append(open->encoding());
-        dialog->offerAllFiles(encodings);
-    } catch (const std::bad_alloc &) {
-        m_desktop.showMessage(QStringLiteral("Not enough memory"));
+    QList<TextEncoding> encodings;
+    for (const ViewerWindow *open : openViewers())
+        encodings.append(open->encoding());
+    std::unique_ptr<SearchDialog> dialog = newSearchDialog(v->encoding(), encodings);
+    if (!dialog)
         return;
-    }
     const bool accepted = dialog->ask();
     const SearchRequest request = dialog->request();
     dialog.reset();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class FileList;
 class QMdiArea;
 class QMdiSubWindow;
 class TextControlTracker;
+class SearchDialog;
 class ViewerWindow;
 
 class MainWindow : public QMainWindow {
@@ -138,6 +140,7 @@ private:
     void showFindAllResults();
     void findAllInEveryWindow(const SearchRequest &request);
     // F3 with the active window's results in the pane: the next result.
+    std::unique_ptr<SearchDialog> newSearchDialog(TextEncoding encoding, const QList<TextEncoding> &allFiles);
     bool stepFindAllResults(ViewerWindow *viewer, bool backward);
     void copy();
     void copyAsText();

@@ -113,12 +113,7 @@ void ViewerWindow::searchFinished(unsigned id, const SearchResult &result)
         m_matchBegin = result.offset;
         m_matchEnd = result.matchEnd;
     }
-    m_readPending = false;
-    m_slowRead->stop();
-    ++m_request; // a block asked for meanwhile is not the one to show
-    m_readingNote.clear();
-    showArrived(result.block);
-    emit searchStateChanged();
+    showSearchEnd(result.block);
 
     switch (result.status) {
     case SearchResult::Status::Found: {
@@ -136,6 +131,17 @@ void ViewerWindow::searchFinished(unsigned id, const SearchResult &result)
     }
 }
 
+// Shows the block a search ended on, in place of any asked for meanwhile.
+void ViewerWindow::showSearchEnd(const BlockRead &block)
+{
+    m_readPending = false;
+    m_slowRead->stop();
+    ++m_request; // a block asked for meanwhile is not the one to show
+    m_readingNote.clear();
+    showArrived(block);
+    emit searchStateChanged();
+}
+
 // Data found: its block, without a word. None: the window stays where it
 // was, and says so.
 void ViewerWindow::dataSearchFinished(const SearchResult &result)
@@ -148,12 +154,7 @@ void ViewerWindow::dataSearchFinished(const SearchResult &result)
                                                          : QStringLiteral("No data before this block"));
         return;
     }
-    m_readPending = false;
-    m_slowRead->stop();
-    ++m_request; // a block asked for meanwhile is not the one to show
-    m_readingNote.clear();
-    showArrived(result.block);
-    emit searchStateChanged();
+    showSearchEnd(result.block);
     if (result.status == SearchResult::Status::ReadError)
         m_desktop.showMessage(QString::fromStdString(readFailureMessage(result.offset, result.error)));
 }

@@ -243,6 +243,7 @@ private:
     enum class SearchKind { Forward, Backward, NextData, PreviousData };
     bool startSearch(const SearchPattern &pattern, SearchKind kind);
     void dataSearchFinished(const SearchResult &result);
+    void showSearchEnd(const BlockRead &block);
     void endSearchQuietly();
     void searchAdvanced(unsigned id, qint64 reached, const BlockRead &block);
     void searchFinished(unsigned id, const SearchResult &result);
