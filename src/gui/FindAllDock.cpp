@@ -2,14 +2,13 @@
 
 #include "FindAllList.h"
 #include "FindAllResults.h"
+#include "MatchTable.h"
 #include "ViewerWindow.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,42 +69,18 @@ FindAllDock::FindAllDock(QWidget *parent)
     m_count = new QLabel(body);
     m_count->setObjectName(QStringLiteral("findAllCount"));
     m_count->setAccessibleName(QStringLiteral("Matches found"));
-    m_table = new QTableView(body);
+    m_table = new MatchTable(body);
     m_table->setObjectName(QStringLiteral("findAllTable"));
     m_table->setAccessibleName(QStringLiteral("Matches"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    // Rows of one height, so that millions of them scroll without being measured.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->header()->setStretchLastSection(true);
     m_table->setItemDelegateForColumn(FindAllList::ContextColumn, new ContextDelegate(m_table));
     layout->addWidget(m_count);
     layout->addWidget(m_table);
     setWidget(body);
     connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex &index) { open(index.row()); });
-    m_table->installEventFilter(this);
-}
-
-// Home and End go to the first and the last result, as in a list: rows are
-// selected whole, so the table's own move to the row's first or last column
-// would show nothing.
-bool FindAllDock::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_table && event->type() == QEvent::KeyPress && m_list && m_list->rowCount() > 0) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && key->modifiers() == Qt::NoModifier) {
-            const int row = key->key() == Qt::Key_Home ? 0 : m_list->rowCount() - 1;
-            const int column = std::max(m_table->currentIndex().column(), 0);
-            m_table->setCurrentIndex(m_list->index(row, column));
-            m_table->scrollTo(m_table->currentIndex());
-            return true;
-        }
-    }
-    return QDockWidget::eventFilter(watched, event);
 }
 
 void FindAllDock::showResults(FindAllList *list)
@@ -142,6 +117,7 @@ bool FindAllDock::openNext(int step)
     for (row += step; row >= 0 && row < rows; row += step)
         if (m_list->matchAt(row).viewer) {
             m_table->setCurrentIndex(m_list->index(row, 0));
+            m_table->scrollTo(m_table->currentIndex());
             open(row);
             return true;
         }

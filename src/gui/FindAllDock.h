@@ -9,8 +9,8 @@
 
 class FindAllList;
 class FindAllResults;
+class MatchTable;
 class QLabel;
-class QTableView;
 class ViewerWindow;
 
 class FindAllDock : public QDockWidget {
@@ -18,7 +18,7 @@ class FindAllDock : public QDockWidget {
 public:
     explicit FindAllDock(QWidget *parent);
 
-    QTableView *table() const { return m_table; }
+    MatchTable *table() const { return m_table; }
     QLabel *countLabel() const { return m_count; }
     // Shows this list (null: none).
     void showResults(FindAllList *list);
@@ -34,15 +34,12 @@ signals:
     // The window was sent to a match: the holder brings it forward.
     void matchOpened(ViewerWindow *viewer);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void open(int row);
     void showSummary();
 
     QLabel *m_count = nullptr;
-    QTableView *m_table = nullptr;
+    MatchTable *m_table = nullptr;
     QPointer<FindAllList> m_list;
     QMetaObject::Connection m_summary;
 };

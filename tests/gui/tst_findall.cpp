@@ -9,13 +9,13 @@
 #include "HexPageView.h"
 #include "SearchTest.h"
 
+#include "MatchTable.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
-#include <QTableView>
 
 namespace {
 
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(testsupport::settle(v));
         findAll(QStringLiteral("needle"));
         waitForFindAll();
-        QTableView *table = form->findAllDock()->table();
+        MatchTable *table = form->findAllDock()->table();
         table->setFocus();
         table->setCurrentIndex(results()->index(1, 0));
         QTest::keyClick(table, Qt::Key_Return);
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(testsupport::settle(v));
         findAll(QStringLiteral("needle"));
         waitForFindAll();
-        QTableView *table = form->findAllDock()->table();
+        MatchTable *table = form->findAllDock()->table();
         table->setFocus();
         table->setCurrentIndex(results()->index(1, FindAllList::ContextColumn));
         QTest::keyClick(table, Qt::Key_End);
@@ -210,7 +210,7 @@ private slots:
 
         // The match's colour shows on the selected row.
         QTRY_VERIFY(!results()->index(0, FindAllList::ContextColumn).data(FindAllList::MatchSpanRole).isNull());
-        table->selectRow(0);
+        table->setCurrentIndex(results()->index(0, FindAllList::OffsetColumn));
         const QRect cell = table->visualRect(results()->index(0, FindAllList::ContextColumn));
         const QImage shot = table->viewport()->grab(cell).toImage();
         bool marked = false;

@@ -13,6 +13,7 @@
 #include "HexPageView.h"
 #include "SearchTest.h"
 
+#include "MatchTable.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
-#include <QTableView>
 
 namespace {
 
@@ -182,7 +182,7 @@ private slots:
         findAll(QStringLiteral("needle"));
         waitForFindAll();
         QCOMPARE(form->activeViewer(), two);
-        QTableView *table = form->findAllDock()->table();
+        MatchTable *table = form->findAllDock()->table();
         table->setFocus();
         table->setCurrentIndex(list()->index(2, 0)); // one.bin's 4000
         QTest::keyClick(table, Qt::Key_Return);
@@ -295,7 +295,7 @@ private slots:
         // What is left reads and draws, and opens.
         QCOMPARE(listedGroups(list()), (QList<Group> { { "kept.bin", "1 match", { 50 } } }));
         QVERIFY(!form->findAllDock()->table()->grab().isNull());
-        QTableView *table = form->findAllDock()->table();
+        MatchTable *table = form->findAllDock()->table();
         table->setFocus();
         table->setCurrentIndex(list()->index(1, 0));
         QTest::keyClick(table, Qt::Key_Return);
