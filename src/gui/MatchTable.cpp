@@ -1,5 +1,7 @@
 #include "MatchTable.h"
 
+#include "MatchTableAccessibility.h"
+
 #include <QAccessible>
 #include <QHeaderView>
 #include <QPaintEvent>
@@ -19,6 +21,7 @@ constexpr qint64 FarAway = 1 << 24;
 MatchTable::MatchTable(QWidget *parent)
     : QAbstractItemView(parent)
 {
+    installMatchTableAccessibility();
     m_header = new QHeaderView(Qt::Horizontal, this);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header, &QHeaderView::setOffset);
@@ -277,15 +280,12 @@ void MatchTable::rowsInserted(const QModelIndex &parent, int start, int end)
 void MatchTable::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    // Screen readers follow the focus to the current cell, a child of the
-    // view's table interface, counted row by row.
+    // Screen readers follow the focus to the current row, a child of the
+    // view's accessible list.
     if (!QAccessible::isActive() || !current.isValid() || !hasFocus())
         return;
-    const qint64 child = qint64(current.row()) * model()->columnCount(rootIndex()) + current.column();
-    if (child > std::numeric_limits<int>::max())
-        return;
     QAccessibleEvent event(this, QAccessible::Focus);
-    event.setChild(static_cast<int>(child));
+    event.setChild(current.row());
     QAccessible::updateAccessibility(&event);
 }
 
