@@ -70,12 +70,11 @@ void MatchTable::setModel(QAbstractItemModel *model)
     if (model) {
         // Rows taken away (a file's group) shorten the scroll range; added
         // ones are seen to in rowsInserted().
-        auto relayout = [this] {
-            updateGeometries();
-            viewport()->update();
-        };
-        m_modelConnections = { connect(model, &QAbstractItemModel::rowsRemoved, this, relayout),
-            connect(model, &QAbstractItemModel::modelReset, this, relayout) };
+        m_modelConnections = { connect(model, &QAbstractItemModel::rowsRemoved, this, &MatchTable::rowsRemoved),
+            connect(model, &QAbstractItemModel::modelReset, this, [this] {
+                updateGeometries();
+                viewport()->update();
+            }) };
     }
     updateGeometries();
 }
@@ -270,11 +269,30 @@ void MatchTable::rowsInserted(const QModelIndex &parent, int start, int end)
     QAbstractItemView::rowsInserted(parent, start, end);
     if (parent != rootIndex())
         return;
-    // Rows come in batches while the list is shown: the range grows, the
-    // rows in sight and the current row stay.
+    // Rows come in batches while the list is shown, at its end or at the
+    // end of a file's group above: the rows in sight stay in sight, and the
+    // current row with them.
+    const int first = firstVisibleRow();
     updateGeometries();
-    if (start <= firstVisibleRow() + pageRows())
+    if (start <= first && first > 0) {
+        verticalScrollBar()->setValue(first + (end - start + 1));
         viewport()->update();
+    } else if (start <= first + pageRows()) {
+        viewport()->update();
+    }
+}
+
+void MatchTable::rowsRemoved(const QModelIndex &parent, int start, int end)
+{
+    if (parent != rootIndex())
+        return;
+    const int first = firstVisibleRow();
+    updateGeometries();
+    if (end < first)
+        verticalScrollBar()->setValue(first - (end - start + 1));
+    else if (start < first)
+        verticalScrollBar()->setValue(start);
+    viewport()->update();
 }
 
 void MatchTable::currentChanged(const QModelIndex &current, const QModelIndex &previous)

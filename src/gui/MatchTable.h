@@ -41,6 +41,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    void rowsRemoved(const QModelIndex &parent, int start, int end);
     int rowCount() const;
     // Where row's top is drawn in the viewport, kept within reach of int.
     int rowY(int row) const;

@@ -18,14 +18,22 @@ public:
     {
     }
 
-    void append(int rows)
+    void append(int rows) { insertAt(m_rows, rows); }
+    void insertAt(int row, int rows)
     {
-        beginInsertRows(QModelIndex(), m_rows, m_rows + rows - 1);
+        beginInsertRows(QModelIndex(), row, row + rows - 1);
         m_rows += rows;
         endInsertRows();
     }
+    void removeAt(int row, int rows)
+    {
+        beginRemoveRows(QModelIndex(), row, row + rows - 1);
+        m_rows -= rows;
+        endRemoveRows();
+    }
 
     static QColor colourOf(int row) { return QColor(40 + row % 7 * 30, 60 + row % 5 * 40, 200); }
+    static QString nameOf(int row) { return QStringLiteral("/files/%1.bin").arg(row); }
     static QString lineOf(int row) { return QStringLiteral("row %1 line").arg(row); }
 
     Match matchAt(int) const override { return {}; }
@@ -38,6 +46,8 @@ public:
     {
         if (!index.isValid())
             return {};
+        if (role == Qt::ToolTipRole && index.column() == FileColumn)
+            return nameOf(index.row());
         if (role == Qt::BackgroundRole)
             return colourOf(index.row());
         if (role == MatchSpanRole && index.column() == ContextColumn)

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -79,6 +80,42 @@ private slots:
         QVERIFY(shown(table()->currentIndex()));
     }
 
+    // Rows added or taken away above those in sight (a file's group
+    // growing, or closed, above the one read) leave the same rows in
+    // sight, the current one among them.
+    void rowsAboveKeepTheRowsInSight_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("change"); // rows added, or taken away when negative
+        QTest::addColumn<int>("firstAfter");
+
+        QTest::newRow("added above") << 10 << 1000 << 51'000;
+        QTest::newRow("added just above") << 50'000 << 7 << 50'007;
+        QTest::newRow("added below the current row") << 50'003 << 1000 << 50'000;
+        QTest::newRow("taken above") << 10 << -1000 << 49'000;
+        QTest::newRow("taken up to the first in sight") << 49'990 << -11 << 49'990;
+    }
+
+    void rowsAboveKeepTheRowsInSight()
+    {
+        QFETCH(int, at);
+        QFETCH(int, change);
+        QFETCH(int, firstAfter);
+        table()->scrollTo(rows->index(50'000, 0), QAbstractItemView::PositionAtTop);
+        makeCurrent(50'002);
+        QCOMPARE(firstShownRow(), 50'000);
+        if (change > 0)
+            rows->insertAt(at, change);
+        else
+            rows->removeAt(at, -change);
+        QCOMPARE(firstShownRow(), firstAfter);
+        const QModelIndex current = table()->currentIndex();
+        QCOMPARE(current.row(), 50'002 + (at <= 50'002 ? change : 0));
+        QVERIFY(shown(current));
+        QCOMPARE(table()->viewport()->grab().toImage().pixelColor(QPoint(2, 2) * table()->devicePixelRatio()),
+            CountedRows::colourOf(firstAfter));
+    }
+
     void keysMoveTheCurrentRow_data()
     {
         QTest::addColumn<bool>("fromLast");
@@ -134,6 +171,17 @@ private slots:
         QCOMPARE(opened.at(0).at(0).value<QModelIndex>(), other);
         QTest::keyClick(table(), Qt::Key_Return);
         QCOMPARE(opened.size(), 2);
+    }
+
+    // The File column's tip names the file of the row under the pointer.
+    void fileToolTip()
+    {
+        table()->scrollTo(rows->index(30'000, 0), QAbstractItemView::PositionAtTop);
+        const QPoint at = table()->visualRect(rows->index(30'002, FindAllList::FileColumn)).center();
+        QHelpEvent tip(QEvent::ToolTip, at, table()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(table()->viewport(), &tip);
+        QTRY_COMPARE(QToolTip::text(), CountedRows::nameOf(30'002));
+        QToolTip::hideText();
     }
 
     // The pixels at a point are those of the row the view says is there.
