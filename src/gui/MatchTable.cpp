@@ -23,7 +23,6 @@ MatchTable::MatchTable(QWidget *parent)
 {
     installMatchTableAccessibility();
     m_header = new QHeaderView(Qt::Horizontal, this);
-    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header, &QHeaderView::setOffset);
     connect(m_header, &QHeaderView::sectionResized, this, [this] {
         updateGeometries();
