@@ -67,8 +67,8 @@ void MatchTable::setModel(QAbstractItemModel *model)
     m_header->setModel(model);
     verticalScrollBar()->setValue(0);
     if (model) {
-        // Rows taken away (a file's group) shorten the scroll range; added
-        // ones are seen to in rowsInserted().
+        // The base view has a slot for rows added, rowsInserted(), and none
+        // for rows taken away (a closed file's group).
         m_modelConnections = { connect(model, &QAbstractItemModel::rowsRemoved, this, &MatchTable::rowsRemoved),
             connect(model, &QAbstractItemModel::modelReset, this, [this] {
                 updateGeometries();
