@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -304,6 +305,20 @@ void MatchTable::currentChanged(const QModelIndex &current, const QModelIndex &p
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(current.row());
     QAccessible::updateAccessibility(&event);
+}
+
+bool MatchTable::event(QEvent *event)
+{
+    // Page Up and Page Down page the list while it has the focus, before the
+    // main window's paging commands that share those keys.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractItemView::event(event);
 }
 
 void MatchTable::paintEvent(QPaintEvent *event)

@@ -28,6 +28,7 @@ public:
     QModelIndex indexAt(const QPoint &point) const override;
 
 protected:
+    bool event(QEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;
     int verticalOffset() const override;

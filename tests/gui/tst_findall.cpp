@@ -177,9 +177,10 @@ private slots:
         QCOMPARE(v->shownMatch(), std::make_pair(int64_t(100), int64_t(106)));
     }
 
-    // End and Home in the list go to the last and the first result; the File
-    // column names the file, its tool tip the whole name; a match on the
-    // selected row is drawn in its own colour, not the selection's.
+    // End and Home in the list go to the last and the first result, Page
+    // Down and Page Up a page of them; the File column names the file, its
+    // tool tip the whole name; a match on the selected row is drawn in its
+    // own colour, not the selection's.
     void listKeysNameAndMark()
     {
         QByteArray content = dots(5000);
@@ -196,6 +197,12 @@ private slots:
         QCOMPARE(table->currentIndex().row(), 2);
         QTest::keyClick(table, Qt::Key_Home);
         QCOMPARE(table->currentIndex().row(), 0);
+        // Page Down and Page Up page the list that has the focus, not the window.
+        QTest::keyClick(table, Qt::Key_PageDown);
+        QCOMPARE(table->currentIndex().row(), 2);
+        QTest::keyClick(table, Qt::Key_PageUp);
+        QCOMPARE(table->currentIndex().row(), 0);
+        QCOMPARE(v->reader()->blockIndex(), qint64(0));
 
         const QModelIndex file = results()->index(0, FindAllList::FileColumn);
         QCOMPARE(file.data().toString(), QStringLiteral("keys.bin"));
