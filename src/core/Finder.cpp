@@ -19,6 +19,7 @@ void Finder::reset(int64_t offset)
     m_next = offset;
     m_streamStart = -1;
     m_nextStart = offset;
+    m_reach = 0;
 }
 
 int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t count)
@@ -186,9 +187,12 @@ int64_t Finder::feedExpression(int64_t offset, const unsigned char *data, std::s
 // stream sees only the lines with the literal, each whole from its first
 // byte, and the line that runs on from one piece to the next (the tail of
 // each piece), so a line cut by a piece's edge needs no more care. The
-// stream is begun afresh at each such line, ^ matching at its start; the
-// line feed that ends it is fed too, for $. Appends every match to starts,
-// when given; else returns the first as feed() does.
+// stream is begun afresh at a line start, ^ matching there, and fed up to
+// a line feed, for $; lines without the literal in what it is fed hold no
+// match, so where the literal comes often the stream takes the lines
+// between too, in longer and longer runs, rather than begin at every line.
+// Appends every match to starts, when given; else returns the first as
+// feed() does.
 int64_t Finder::feedLines(int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> *starts)
 {
     const SearchPattern &literal = *m_pattern.regexProgram()->lineLiteral();
@@ -200,6 +204,7 @@ int64_t Finder::feedLines(int64_t offset, const unsigned char *data, std::size_t
         return hit;
     const auto *lastFeed = static_cast<const unsigned char *>(::memrchr(data + begun, '\n', count - begun));
     const std::size_t whole = lastFeed ? static_cast<std::size_t>(lastFeed - data) + 1 : begun;
+    std::size_t fed = begun; // the stream has the lines up to here
     for (std::size_t p = begun; p < whole;) {
         const std::size_t found = literal.findIn(data + p, whole - p, offset + static_cast<int64_t>(p));
         if (found == SearchPattern::npos)
@@ -207,15 +212,23 @@ int64_t Finder::feedLines(int64_t offset, const unsigned char *data, std::size_t
         const std::size_t at = p + found; // no literal holds a line feed: its line ends by whole
         const auto *before = static_cast<const unsigned char *>(::memrchr(data + p, '\n', at - p));
         const std::size_t lineStart = before ? static_cast<std::size_t>(before - data) + 1 : p;
-        const auto *end = static_cast<const unsigned char *>(std::memchr(data + at, '\n', whole - at));
-        const std::size_t lineEnd = static_cast<std::size_t>(end - data) + 1;
-        beginLine(offset + static_cast<int64_t>(lineStart));
-        hit = toStream(data + lineStart, lineEnd - lineStart, starts);
+        if (lineStart - fed <= NearLines) {
+            m_reach = std::min(2 * m_reach + NearLines, FarthestReach);
+        } else {
+            m_reach = 0;
+            beginLine(offset + static_cast<int64_t>(lineStart));
+            fed = lineStart;
+        }
+        const std::size_t last = std::min(at + m_reach, whole - 1);
+        const auto *end = static_cast<const unsigned char *>(std::memchr(data + last, '\n', whole - last));
+        const std::size_t runEnd = static_cast<std::size_t>(end - data) + 1;
+        hit = toStream(data + fed, runEnd - fed, starts);
         if (hit >= 0)
             return hit;
-        p = lineEnd;
+        p = fed = runEnd;
     }
-    beginLine(offset + static_cast<int64_t>(whole));
+    if (fed != whole)
+        beginLine(offset + static_cast<int64_t>(whole));
     return toStream(data + whole, count - whole, starts);
 }
 

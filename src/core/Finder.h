@@ -97,6 +97,13 @@ private:
     std::vector<uint64_t> m_found; // feedAll(): an expression's matches in a piece
     unsigned char m_lastByte = 0; // the byte at m_lastByteAt, fed or told
     int64_t m_lastByteAt = -1;
+    // feedLines(): a line with the literal this near the lines the stream
+    // has goes on with it (beginning the stream costs about as much as
+    // reading a few hundred bytes with it); then how far past the line the
+    // stream reads on, grown while the literal keeps coming near.
+    static constexpr std::size_t NearLines = 512;
+    static constexpr std::size_t FarthestReach = 1 << 20;
+    std::size_t m_reach = 0;
     void restartStream(int64_t offset);
     void enterStream(int64_t offset, const unsigned char *data, std::size_t count);
 };
