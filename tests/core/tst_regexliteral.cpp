@@ -2,9 +2,14 @@
 // within a line, and the literal every match holds; above all the forms
 // where a careless look would name a literal some matches lack.
 
+#include "CaseFold.h"
 #include "RegexLiteral.h"
+#include "RegexProgram.h"
+#include "TextEncoding.h"
 
 #include <QTest>
+
+#include <cstdio>
 
 class TestRegexLiteral : public QObject {
     Q_OBJECT
@@ -109,6 +114,39 @@ private slots:
         QCOMPARE(pattern.findIn(bytes, static_cast<std::size_t>(text.size())), std::size_t(found));
         QCOMPARE(literalPattern(literal.toStdString(), utf8, false).findIn(bytes, std::size_t(text.size())),
             SearchPattern::npos);
+    }
+
+    // Wherever the expression's caseless matching takes a character, the
+    // literal's other cases take it too: a line it passes over would lose
+    // matches. Every cased character of the first scripts against every
+    // character up to U+FFFF, and the signs that fold to Latin and Greek.
+    void caselessCoversExpression()
+    {
+        std::string text;
+        for (char32_t c = 0x20; c < 0x10000; ++c)
+            if (c < 0xd800 || c > 0xdfff)
+                text += utf8Of(c) + '\n';
+        const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+        std::vector<char32_t> characters { 0x1e9e, 0x2126, 0x212a, 0x212b, 0x1fbe };
+        for (char32_t c = 0x41; c < 0x530; ++c)
+            characters.push_back(c);
+        for (char32_t c : characters) {
+            if (caseVariants(c).size() < 2)
+                continue;
+            char expression[16];
+            std::snprintf(expression, sizeof expression, "\\x{%x}", static_cast<unsigned>(c));
+            const RegexProgram::Compiled compiled = RegexProgram::compile(expression, { true, true, false });
+            QVERIFY2(compiled.program, compiled.error.c_str());
+            RegexProgram::Stream stream(compiled.program);
+            std::vector<uint64_t> starts;
+            uint64_t from = 0;
+            stream.feedAll(bytes, text.size(), starts, &from);
+            QVERIFY(!starts.empty());
+            const SearchPattern literal = literalPattern(utf8Of(c), true, true);
+            for (uint64_t start : starts)
+                QVERIFY2(literal.findIn(bytes + start, text.size() - start) == 0,
+                    qPrintable(QStringLiteral("U+%1 at %2").arg(uint(c), 4, 16, QLatin1Char('0')).arg(start)));
+        }
     }
 };
 
