@@ -19,12 +19,13 @@ void Finder::reset(int64_t offset)
     m_next = offset;
     m_streamStart = -1;
     m_nextStart = offset;
+    m_reach = 0;
 }
 
 int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t count)
 {
-    if (m_pattern.regexProgram())
-        return feedExpression(offset, data, count);
+    if (const auto &program = m_pattern.regexProgram())
+        return program->lineLiteral() ? feedLines(offset, data, count, nullptr) : feedExpression(offset, data, count);
     const std::size_t n = m_pattern.longest();
     if (offset != m_next)
         m_carry.clear();
@@ -56,8 +57,11 @@ int64_t Finder::feed(int64_t offset, const unsigned char *data, std::size_t coun
 
 void Finder::feedAll(int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> &starts)
 {
-    if (m_pattern.regexProgram()) {
-        feedAllExpression(offset, data, count, starts);
+    if (const auto &program = m_pattern.regexProgram()) {
+        if (program->lineLiteral())
+            feedLines(offset, data, count, &starts);
+        else
+            feedAllExpression(offset, data, count, starts);
         return;
     }
     const std::size_t n = m_pattern.longest();
@@ -114,12 +118,7 @@ void Finder::feedAllExpression(
     int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> &starts)
 {
     enterStream(offset, data, count);
-    uint64_t from = static_cast<uint64_t>(std::max<int64_t>(m_nextStart - m_streamStart, 0));
-    m_found.clear();
-    m_stream->feedAll(data, count, m_found, &from);
-    for (uint64_t start : m_found)
-        starts.push_back(m_streamStart + static_cast<int64_t>(start));
-    m_nextStart = m_streamStart + static_cast<int64_t>(from);
+    toStream(data, count, &starts);
 }
 
 // Readies the stream for count bytes at offset: a new one after a gap or a
@@ -181,6 +180,77 @@ void Finder::finishAll(std::vector<int64_t> &starts)
 int64_t Finder::feedExpression(int64_t offset, const unsigned char *data, std::size_t count)
 {
     enterStream(offset, data, count);
+    return toStream(data, count, nullptr);
+}
+
+// An expression whose matches lie within a line, and hold a literal: the
+// stream sees only the lines with the literal, each whole from its first
+// byte, and the line that runs on from one piece to the next (the tail of
+// each piece), so a line cut by a piece's edge needs no more care. The
+// stream is begun afresh at a line start, ^ matching there, and fed up to
+// a line feed, for $; lines without the literal in what it is fed hold no
+// match, so where the literal comes often the stream takes the lines
+// between too, in longer and longer runs, rather than begin at every line.
+// Appends every match to starts, when given; else returns the first as
+// feed() does.
+int64_t Finder::feedLines(int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> *starts)
+{
+    const SearchPattern &literal = *m_pattern.regexProgram()->lineLiteral();
+    enterStream(offset, data, count);
+    const auto *firstFeed = static_cast<const unsigned char *>(std::memchr(data, '\n', count));
+    const std::size_t begun = firstFeed ? static_cast<std::size_t>(firstFeed - data) + 1 : count;
+    int64_t hit = toStream(data, begun, starts); // the end of the line the stream holds
+    if (hit >= 0 || !firstFeed)
+        return hit;
+    const auto *lastFeed = static_cast<const unsigned char *>(::memrchr(data + begun, '\n', count - begun));
+    const std::size_t whole = lastFeed ? static_cast<std::size_t>(lastFeed - data) + 1 : begun;
+    std::size_t fed = begun; // the stream has the lines up to here
+    for (std::size_t p = begun; p < whole;) {
+        const std::size_t found = literal.findIn(data + p, whole - p, offset + static_cast<int64_t>(p));
+        if (found == SearchPattern::npos)
+            break;
+        const std::size_t at = p + found; // no literal holds a line feed: its line ends by whole
+        const auto *before = static_cast<const unsigned char *>(::memrchr(data + p, '\n', at - p));
+        const std::size_t lineStart = before ? static_cast<std::size_t>(before - data) + 1 : p;
+        if (lineStart - fed <= NearLines) {
+            m_reach = std::min(2 * m_reach + NearLines, FarthestReach);
+        } else {
+            m_reach = 0;
+            beginLine(offset + static_cast<int64_t>(lineStart));
+            fed = lineStart;
+        }
+        const std::size_t last = std::min(at + m_reach, whole - 1);
+        const auto *end = static_cast<const unsigned char *>(std::memchr(data + last, '\n', whole - last));
+        const std::size_t runEnd = static_cast<std::size_t>(end - data) + 1;
+        hit = toStream(data + fed, runEnd - fed, starts);
+        if (hit >= 0)
+            return hit;
+        p = fed = runEnd;
+    }
+    if (fed != whole)
+        beginLine(offset + static_cast<int64_t>(whole));
+    return toStream(data + whole, count - whole, starts);
+}
+
+void Finder::beginLine(int64_t offset)
+{
+    m_stream->restart();
+    m_streamStart = offset;
+}
+
+// Feeds bytes that go on from those the stream has: appends each match to
+// starts, or returns the first (and ends the stream) when starts is null.
+int64_t Finder::toStream(const unsigned char *data, std::size_t count, std::vector<int64_t> *starts)
+{
+    if (starts) {
+        uint64_t from = static_cast<uint64_t>(std::max<int64_t>(m_nextStart - m_streamStart, 0));
+        m_found.clear();
+        m_stream->feedAll(data, count, m_found, &from);
+        for (uint64_t start : m_found)
+            starts->push_back(m_streamStart + static_cast<int64_t>(start));
+        m_nextStart = m_streamStart + static_cast<int64_t>(from);
+        return -1;
+    }
     const RegexProgram::Match m = m_stream->feed(data, count);
     if (!m.found)
         return -1;

@@ -6,7 +6,9 @@
 // continue the one before (a short read, a gap, a jump) drops the carry, so
 // every offset reported is a match of bytes as they were fed. A regular
 // expression is fed to a stream of its own instead, which a gap restarts;
-// its first match is the one that ends first. Qt-free.
+// its first match is the one that ends first; when its matches lie within a
+// line and hold a literal, only the lines with the literal are fed to it.
+// Qt-free.
 
 #include "RegexProgram.h"
 #include "SearchPattern.h"
@@ -77,6 +79,9 @@ private:
     int64_t found(int64_t at, std::size_t length);
     int64_t feedExpression(int64_t offset, const unsigned char *data, std::size_t count);
     void feedAllExpression(int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> &starts);
+    int64_t feedLines(int64_t offset, const unsigned char *data, std::size_t count, std::vector<int64_t> *starts);
+    void beginLine(int64_t offset);
+    int64_t toStream(const unsigned char *data, std::size_t count, std::vector<int64_t> *starts);
     void keepTail(const unsigned char *tail, std::size_t size, int64_t at);
     // The carry after count bytes fed (head of them in m_seam after c carried).
     void keepCarry(const unsigned char *data, std::size_t count, std::size_t head, std::size_t c);
@@ -92,6 +97,13 @@ private:
     std::vector<uint64_t> m_found; // feedAll(): an expression's matches in a piece
     unsigned char m_lastByte = 0; // the byte at m_lastByteAt, fed or told
     int64_t m_lastByteAt = -1;
+    // feedLines(): a line with the literal this near the lines the stream
+    // has goes on with it (beginning the stream costs about as much as
+    // reading a few hundred bytes with it); then how far past the line the
+    // stream reads on, grown while the literal keeps coming near.
+    static constexpr std::size_t NearLines = 512;
+    static constexpr std::size_t FarthestReach = 1 << 20;
+    std::size_t m_reach = 0;
     void restartStream(int64_t offset);
     void enterStream(int64_t offset, const unsigned char *data, std::size_t count);
 };

@@ -1,5 +1,8 @@
 #include "RegexProgram.h"
 
+#include "RegexLiteral.h"
+#include "SearchPattern.h"
+
 #include <hs/hs.h>
 
 #include <algorithm>
@@ -84,6 +87,13 @@ RegexProgram::Compiled RegexProgram::compile(const std::string &expression, Opti
             expression.c_str(), flags, HS_MODE_STREAM | HS_MODE_SOM_HORIZON_LARGE, nullptr, &program->m_stream, &error)
         != HS_SUCCESS)
         return { nullptr, takeError(error) };
+    // A literal of a byte or two passes too many lines to pay.
+    const LineLiteral literal = findLineLiteral(expression, options.utf8);
+    if (options.literalFirst && literal.oneLine && literal.literal.size() >= 3) {
+        auto pattern = std::make_shared<SearchPattern>(literalPattern(literal.literal, options.utf8, options.caseless));
+        if (!pattern->empty())
+            program->m_lineLiteral = std::move(pattern);
+    }
     return { std::move(program), {} };
 }
 
@@ -125,9 +135,11 @@ void RegexProgram::Stream::close()
 
 void RegexProgram::Stream::restart(const unsigned char *before)
 {
-    close();
     m_skip = 0;
-    if (m_good)
+    // Without a scratch, a reset reports no matches at the end of the text.
+    if (m_stream && m_good)
+        m_good = hs_reset_stream(m_stream, 0, nullptr, nullptr, nullptr) == HS_SUCCESS;
+    else if (m_good)
         m_good = hs_open_stream(m_program->m_stream, 0, &m_stream) == HS_SUCCESS;
     if (m_good && before) {
         const auto none = [](unsigned, unsigned long long, unsigned long long, unsigned, void *) { return 0; };

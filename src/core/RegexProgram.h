@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class SearchPattern;
 struct hs_database;
 struct hs_scratch;
 struct hs_stream;
@@ -21,6 +22,7 @@ public:
     struct Options {
         bool caseless = false;
         bool utf8 = false; // the expression and the text are UTF-8 (else bytes, one a character)
+        bool literalFirst = true; // lineLiteral() when the expression has one
     };
     struct Compiled {
         std::shared_ptr<const RegexProgram> program; // null on error
@@ -39,6 +41,11 @@ public:
     [[nodiscard]] std::size_t shortest() const { return m_shortest; }
     [[nodiscard]] std::size_t longest() const { return m_longest; }
 
+    // When every match lies within one line and holds a literal long
+    // enough to be worth looking for first: that literal (with its other
+    // cases when caseless), which lines without it cannot match. Else null.
+    [[nodiscard]] const std::shared_ptr<const SearchPattern> &lineLiteral() const { return m_lineLiteral; }
+
     struct Match {
         std::size_t begin = 0, end = 0;
         bool found = false;
@@ -53,7 +60,8 @@ public:
         ~Stream();
         Stream(const Stream &) = delete;
         Stream &operator=(const Stream &) = delete;
-        // Starts the text afresh: offsets count from here. before, when
+        // Starts the text afresh, dropping what was fed without looking
+        // for matches at its end: offsets count from here. before, when
         // given, is the byte that comes before the text (a line feed or
         // not, for ^); it counts as offset 0 and no match begins in it.
         void restart(const unsigned char *before = nullptr);
@@ -89,4 +97,5 @@ private:
     hs_database *m_stream = nullptr; // for texts in pieces
     std::size_t m_shortest = 0;
     std::size_t m_longest = 0;
+    std::shared_ptr<const SearchPattern> m_lineLiteral;
 };

@@ -5,8 +5,10 @@
 
 #include "FileBytes.h"
 #include "FileScan.h"
+#include "RegexProgram.h"
 #include "SearchReference.h"
 #include "SearchRequest.h"
+#include "SearchText.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,48 +158,103 @@ private slots:
     }
 
     // A regular expression's matches, each counted once at its leftmost
-    // start however many ends it has, across blocks, chunks and steps.
+    // start however many ends it has, across blocks, chunks and steps. The
+    // same with the expression looked for by its literal first, and without:
+    // the lines with the literal go to the expression whole, however the
+    // file's pieces cut them.
     void expressions_data()
     {
         QTest::addColumn<QString>("expression");
-        QTest::addColumn<QByteArray>("plants"); // "offset:text ..."
+        QTest::addColumn<int>("lineLength"); // a line feed ends each line of the fill; 0: none
+        QTest::addColumn<QByteArray>("plants"); // "offset:text ...", _ for a space, ~ for a line feed
+        QTest::addColumn<qint64>("from");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("latin1");
         QTest::addColumn<QList<qint64>>("expected");
 
-        const QByteArray line = "ERROR_503_user=kim"; // _ for a space
-        QTest::newRow("log lines at block and chunk edges, a near miss")
-            << QStringLiteral("ERROR [0-9]{3} user=[a-z]+")
-            << "100:ERROR_5x3_user=kim 380:" + line + " " + QByteArray::number(MiB - 6) + ":" + line + " "
-                   + QByteArray::number(2 * MiB + 10) + ":" + line
-            << QList<qint64> { 380, MiB - 6, 2 * MiB + 10 };
-        QTest::newRow("a run is one match") << QStringLiteral("b+") << QByteArray("10:bbbb 1048574:bbbbbb 2000000:b")
-                                            << QList<qint64> { 10, MiB - 2, 2000000 };
-        QTest::newRow("unbounded, across a chunk")
-            << QStringLiteral("<[^>]*>") << QByteArray("1000:<a> 1048000:<") + QByteArray(1000, 'q') + ">"
-            << QList<qint64> { 1000, 1048000 };
+        auto row = [](const char *name, const QString &expression, int lineLength, const QByteArray &plants,
+                       const QList<qint64> &expected, qint64 from = 0, bool matchCase = true, bool latin1 = false) {
+            QTest::newRow(name) << expression << lineLength << plants << from << matchCase << latin1 << expected;
+        };
+        const QString log = QStringLiteral("ERROR [0-9]{3} user=[a-z]+");
+        const QByteArray line = "ERROR_503_user=kim";
+        auto at = [](qint64 offset) { return QByteArray::number(offset) + ":"; };
+        row("log lines at block and chunk edges, a near miss", log, 0,
+            "100:ERROR_5x3_user=kim 380:" + line + " " + at(MiB - 6) + line + " " + at(2 * MiB + 10) + line,
+            { 380, MiB - 6, 2 * MiB + 10 });
+        row("a run is one match", QStringLiteral("b+"), 0, "10:bbbb 1048574:bbbbbb 2000000:b",
+            { 10, MiB - 2, 2000000 });
+        row("unbounded, across a chunk", QStringLiteral("<[^>]*>"), 0,
+            QByteArray("1000:<a> 1048000:<") + QByteArray(1000, 'q') + ">", { 1000, 1048000 });
+        row("a line across a chunk edge", log, 100, at(MiB - 11) + "~" + line + "~", { MiB - 10 });
+        row("the literal across a chunk edge", log, 100, at(MiB - 4) + "~" + line + "~", { MiB - 3 });
+        row("a long line across a chunk edge", log, 100,
+            at(MiB - 3000) + "~" + QByteArray(2500, 'y') + "_" + line + QByteArray(2000, 'y') + "~",
+            { MiB - 3000 + 2502 });
+        row("after the literal's first bytes", log, 100, at(MiB - 5) + "~ERRORERROR_123_user=x~", { MiB + 1 });
+        row("consecutive lines", log, 100, at(5000) + "~" + line + "~" + line + "~" + line + "~", { 5001, 5020, 5039 });
+        row("a match that begins before its literal", QStringLiteral("[a-z]+ ERROR [0-9]{3}"), 100,
+            "5000:~abc_ERROR_123~", { 5001 });
+        row("two on a line", log, 100, at(5000) + "~" + line + "_" + line + "~", { 5001, 5020 });
+        row("line edges at the file's ends", QStringLiteral("^ERROR [0-9]{3}$"), 100,
+            "0:ERROR_123~ 500:~ERROR_456~ 600:~ERROR_4567~ 3145718:~ERROR_789", { 0, 501, 3 * MiB - 9 });
+        row("line edges from a line's middle", QStringLiteral("^ERROR [0-9]{3}$"), 100,
+            "500:~ERROR_456~ 600:~xERROR_456~ 700:~ERROR_789~ 3145718:~ERROR_789", { 701, 3 * MiB - 9 }, 602);
+        row("a line from its middle, after a line feed", QStringLiteral("^ERROR [0-9]{3}$"), 100, "600:~ERROR_456~",
+            { 601 }, 601);
+        row("the first line from its middle", log, 100, "500:~xx_ERROR_456_user=ab~", { 504 }, 503);
+        row("no line feed in 3 MiB", log, 0,
+            at(10) + line + " " + at(MiB - 3) + line + " " + at(2 * MiB + 5) + line + "_" + line,
+            { 10, MiB - 3, 2 * MiB + 5, 2 * MiB + 24 });
+        row("caseless, other lengths", QStringLiteral("ask [0-9]+"), 100,
+            "1000:~A\xc5\xbfK_12~ 2000:~AS\xe2\x84\xaa_3~ 3000:~ASK_4~ 4000:~as_5~", { 1001, 2001, 3001 }, 0, false);
+        row("caseless, Latin-1", QString::fromUtf8("\xc3\xa9t\xc3\xa9 [0-9]+"), 100,
+            "1000:~\xe9T\xe9_12~ 2000:~\xc9t\xc9_3~ 3000:~\xe9t_4~", { 1001 }, 0, false, true);
     }
 
     void expressions()
     {
         QFETCH(QString, expression);
+        QFETCH(int, lineLength);
         QFETCH(QByteArray, plants);
+        QFETCH(qint64, from);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, latin1);
         QFETCH(QList<qint64>, expected);
         std::string content(static_cast<std::size_t>(3 * MiB), 'x');
+        for (std::size_t i = 0; lineLength > 0 && i < content.size(); ++i)
+            if (i % std::size_t(lineLength) == std::size_t(lineLength - 1))
+                content[i] = '\n';
         for (const QByteArray &plant : plants.split(' ')) {
             const qsizetype colon = plant.indexOf(':');
-            const std::string text = plant.mid(colon + 1).replace('_', ' ').toStdString();
-            content.replace(static_cast<std::size_t>(plant.left(colon).toLongLong()), text.size(), text);
+            QByteArray text = plant.mid(colon + 1).replace('_', ' ').replace('~', '\n');
+            content.replace(
+                static_cast<std::size_t>(plant.left(colon).toLongLong()), std::size_t(text.size()), text.toStdString());
         }
         const std::string name = write("expression.bin", content);
         SearchRequest request;
         request.text = expression.toStdU16String();
         request.regex = true;
-        const SearchPlan plan = planSearch(request, TextEncoding::Utf8);
+        request.matchCase = matchCase;
+        const SearchPlan plan = planSearch(request, latin1 ? TextEncoding::Latin1 : TextEncoding::Utf8);
         QVERIFY2(plan.error.empty(), plan.error.c_str());
-        const Offsets want(expected.begin(), expected.end());
-        for (int64_t budget : { int64_t(MiB), int64_t(1000) }) {
-            const Listing got = scanAll(name, plan.pattern, 0, static_cast<int64_t>(content.size()), budget);
-            QCOMPARE(got.status, FileScan::Status::End);
-            QCOMPARE(QList<qint64>(got.starts.begin(), got.starts.end()), expected);
+        const bool literalFirst = lineLength > 0 || expression.startsWith(QLatin1String("ERROR"));
+        QCOMPARE(bool(plan.pattern.regexProgram()->lineLiteral()), literalFirst);
+        RegexProgram::Options options;
+        options.caseless = !matchCase;
+        options.utf8 = !latin1;
+        options.literalFirst = false;
+        std::string bytes;
+        for (const auto &unit :
+            encodeSearchText(request.text, latin1 ? TextEncoding::Latin1 : TextEncoding::Utf8, true).units)
+            bytes += unit.front();
+        const SearchPattern whole = SearchPattern::regex(RegexProgram::compile(bytes, options).program);
+        for (const SearchPattern &pattern : { plan.pattern, whole }) {
+            for (int64_t budget : { int64_t(MiB), int64_t(1000) }) {
+                const Listing got = scanAll(name, pattern, from, static_cast<int64_t>(content.size()), budget);
+                QCOMPARE(got.status, FileScan::Status::End);
+                QCOMPARE(QList<qint64>(got.starts.begin(), got.starts.end()), expected);
+            }
         }
     }
 
