@@ -167,7 +167,7 @@ void MainWindow::placeViewer(ViewerWindow *v, const std::optional<TypedPosition>
     m_mdiArea->setActiveSubWindow(v);
     v->raise();
     updateCommands();
-    rebuildFileList();
+    showInFileList(v, true);
 }
 
 void MainWindow::connectViewer(ViewerWindow *v)
@@ -186,9 +186,9 @@ void MainWindow::connectViewer(ViewerWindow *v)
             m_noticeShown = text.isEmpty() ? nullptr : v;
         }
     });
-    connect(v, &ViewerWindow::openFailed, this, [this] {
+    connect(v, &ViewerWindow::openFailed, this, [this, v] {
         updateCommands();
-        rebuildFileList(); // the list's tool tips say why
+        showInFileList(v, false); // the list's tool tips say why
     });
     connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::clearSearchProgress);
     connect(v, &ViewerWindow::searchProgress, this, &MainWindow::showSearchProgress);
@@ -214,12 +214,18 @@ void MainWindow::connectViewer(ViewerWindow *v)
 
 void MainWindow::viewerActivated(QMdiSubWindow *window)
 {
-    if (m_overWindows > 0)
+    if (m_overWindows > 0) {
+        m_fileListReordered = true; // the order of activation may change under the command
         return; // the command refreshes once at its end
+    }
     updateCommands();
     m_inspectorDock->follow(activeViewer());
     showFindAllResults();
     if (auto *v = qobject_cast<ViewerWindow *>(window)) {
+        // Choosing reorders nothing: the list keeps its order until the next
+        // change rebuilds it, and till then it is not the order of activation.
+        if (!m_fileList->isFirst(v) && m_fileList->contains(v))
+            m_fileListReordered = true;
         m_fileList->select(v);
         showStatus();
         // What another window said of its file does not hold for this one.
@@ -262,8 +268,24 @@ void MainWindow::growToHold(const QRect &viewer)
     placement::keepOnScreen(this);
 }
 
+void MainWindow::showInFileList(ViewerWindow *v, bool opened)
+{
+    // Where the list still runs in the order of activation, one entry changes;
+    // otherwise the change puts it in that order, as a rebuild does.
+    if (m_fileListReordered) {
+        rebuildFileList();
+        return;
+    }
+    const FileList::Window window { v, v->caption(), v->openFailure() };
+    if (opened)
+        m_fileList->addFirst(window);
+    else
+        m_fileList->update(window);
+}
+
 void MainWindow::rebuildFileList()
 {
+    m_fileListReordered = false;
     QList<FileList::Window> windows;
     for (ViewerWindow *v : openViewers())
         windows.append({ v, v->caption(), v->openFailure() });
