@@ -153,6 +153,15 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name, const std::optional<T
 void MainWindow::placeViewer(ViewerWindow *v, const std::optional<TypedPosition> &start, const QString &failure)
 {
     connectViewer(v);
+    // The area raises a window it activates above those that stay on top,
+    // looking each of its windows up in its list of windows: work that grows
+    // with the square of their count, and is skipped for a window that
+    // stays on top itself. Where every viewer does, they lie as they would
+    // without; its system menu does not offer to change that.
+    v->setWindowFlags(v->windowFlags() | Qt::WindowStaysOnTopHint);
+    for (QAction *a : v->systemMenu()->actions())
+        if (a->isCheckable())
+            v->systemMenu()->removeAction(a);
     m_mdiArea->addSubWindow(v);
     if (start)
         v->setStartPosition(*start);
@@ -218,6 +227,7 @@ void MainWindow::viewerActivated(QMdiSubWindow *window)
         m_fileListReordered = true; // the order of activation may change under the command
         return; // the command refreshes once at its end
     }
+    placement::lowerMinimized(m_mdiArea, window); // viewers stay on top (placeViewer())
     updateCommands();
     m_inspectorDock->follow(activeViewer());
     showFindAllResults();
