@@ -204,7 +204,9 @@ void MainWindow::connectViewer(ViewerWindow *v)
     connect(v, &ViewerWindow::searchStopped, this, &MainWindow::showSearchStopped);
     connect(v, &ViewerWindow::encodingChanged, this, &MainWindow::updateCommands);
     connect(v, &ViewerWindow::encodingChanged, this, &MainWindow::showEncodingStatus);
-    connect(v, &ViewerWindow::pageShown, this, &MainWindow::growToFit);
+    // The viewer named here, not found by sender(): that looks through every
+    // connection made to the main window, some twenty for each viewer.
+    connect(v, &ViewerWindow::pageShown, this, [this, v](const QSize &size) { growToFit(v, size); });
     connect(v, &ViewerWindow::textPageCreated, this, [this](QPlainTextEdit *page) {
         connect(page, &QPlainTextEdit::selectionChanged, this, &MainWindow::updateCommands);
     });
@@ -257,11 +259,10 @@ void MainWindow::viewerDestroying(const ViewerWindow *viewer)
         updateCommands();
 }
 
-void MainWindow::growToFit(const QSize &viewerSize)
+void MainWindow::growToFit(const ViewerWindow *v, const QSize &viewerSize)
 {
     // Where the viewer stands already, the area must hold it there.
-    const auto *v = qobject_cast<ViewerWindow *>(sender());
-    const QPoint at = v && v->isVisible() ? v->pos() : QPoint();
+    const QPoint at = v->isVisible() ? v->pos() : QPoint();
     growToHold(QRect(at, viewerSize));
 }
 

@@ -156,7 +156,7 @@ private:
     // The file list after a viewer opened or said why it could not: one
     // entry where the list is in the order of activation.
     void showInFileList(ViewerWindow *v, bool opened);
-    void growToFit(const QSize &viewerSize);
+    void growToFit(const ViewerWindow *v, const QSize &viewerSize);
     void growToHold(const QRect &viewer);
     // Shows a new viewer, with why it shows no file where it does not, and
     // makes it active.
