@@ -162,6 +162,10 @@ void MainWindow::placeViewer(ViewerWindow *v, const std::optional<TypedPosition>
     for (QAction *a : v->systemMenu()->actions())
         if (a->isCheckable())
             v->systemMenu()->removeAction(a);
+    // Of no size yet, the area does not look for the place that overlaps its
+    // other windows least, a search over all of them: cascadePosition()
+    // chooses the place, once the window has its size (open()).
+    v->resize(0, 0);
     m_mdiArea->addSubWindow(v);
     if (start)
         v->setStartPosition(*start);
