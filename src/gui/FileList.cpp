@@ -104,6 +104,31 @@ void FileList::setWindows(const QList<Window> &windows)
     }
 }
 
+void FileList::addFirst(const Window &window)
+{
+    if (!m_list || !m_tabs)
+        return;
+    if (const int i = indexOf(window.window); i >= 0)
+        removeEntry(i);
+    insertEntry(0, window);
+    select(window.window);
+}
+
+void FileList::update(const Window &window)
+{
+    const int i = indexOf(window.window);
+    if (i < 0 || !m_list || !m_tabs)
+        return;
+    const Entry &e = m_entries.at(i);
+    if (e.caption == window.caption && e.toolTip == window.toolTip)
+        return;
+    const bool current = m_list->currentIndex() == i;
+    removeEntry(i);
+    insertEntry(i, window);
+    if (current)
+        select(window.window);
+}
+
 void FileList::select(const QObject *window)
 {
     const int i = indexOf(window);

@@ -32,6 +32,18 @@ public:
     // moves: a window opened or activated since costs one entry, not the
     // whole list.
     void setWindows(const QList<Window> &windows);
+    // Puts a window's entry first and current, as setWindows() would for
+    // a list that gained only this window, at the front.
+    void addFirst(const Window &window);
+    // Shows the window's new caption and tool tip in its entry, where it
+    // stands.
+    void update(const Window &window);
+    // Whether the window has an entry, and whether it is the first.
+    [[nodiscard]] bool contains(const QObject *window) const { return indexOf(window) >= 0; }
+    [[nodiscard]] bool isFirst(const QObject *window) const
+    {
+        return !m_entries.isEmpty() && m_entries.first().window == window;
+    }
     // Shows the window's entry as current in the list and the tabs.
     void select(const QObject *window);
     // Removes the window's entry.

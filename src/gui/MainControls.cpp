@@ -1,5 +1,6 @@
 #include "MainControls.h"
 
+#include "FileTabBar.h"
 #include "Icons.h"
 #include "StatusPanels.h"
 
@@ -273,7 +274,7 @@ void buildFileBar(QMainWindow *window, MainControls &c)
     list->lineEdit()->setAccessibleName(QStringLiteral("Open files"));
     spacer(row, 137, 24);
 
-    auto *tabs = c.fileTabs = new QTabBar(row);
+    auto *tabs = c.fileTabs = new FileTabBar(row);
     tabs->setObjectName(QStringLiteral("fileTabs"));
     tabs->setAccessibleName(QStringLiteral("Open file tabs"));
     auto *tabsLabel = new QLabel(QStringLiteral("Open file tabs"), row); // as the list's label

@@ -153,6 +153,19 @@ ViewerWindow *MainWindow::openFile(const QByteArray &name, const std::optional<T
 void MainWindow::placeViewer(ViewerWindow *v, const std::optional<TypedPosition> &start, const QString &failure)
 {
     connectViewer(v);
+    // The area raises a window it activates above those that stay on top,
+    // looking each of its windows up in its list of windows: work that grows
+    // with the square of their count, and is skipped for a window that
+    // stays on top itself. Where every viewer does, they lie as they would
+    // without; its system menu does not offer to change that.
+    v->setWindowFlags(v->windowFlags() | Qt::WindowStaysOnTopHint);
+    for (QAction *a : v->systemMenu()->actions())
+        if (a->isCheckable())
+            v->systemMenu()->removeAction(a);
+    // Of no size yet, the area does not look for the place that overlaps its
+    // other windows least, a search over all of them: cascadePosition()
+    // chooses the place, once the window has its size (open()).
+    v->resize(0, 0);
     m_mdiArea->addSubWindow(v);
     if (start)
         v->setStartPosition(*start);
@@ -167,7 +180,7 @@ void MainWindow::placeViewer(ViewerWindow *v, const std::optional<TypedPosition>
     m_mdiArea->setActiveSubWindow(v);
     v->raise();
     updateCommands();
-    rebuildFileList();
+    showInFileList(v, true);
 }
 
 void MainWindow::connectViewer(ViewerWindow *v)
@@ -186,16 +199,18 @@ void MainWindow::connectViewer(ViewerWindow *v)
             m_noticeShown = text.isEmpty() ? nullptr : v;
         }
     });
-    connect(v, &ViewerWindow::openFailed, this, [this] {
+    connect(v, &ViewerWindow::openFailed, this, [this, v] {
         updateCommands();
-        rebuildFileList(); // the list's tool tips say why
+        showInFileList(v, false); // the list's tool tips say why
     });
     connect(v, &ViewerWindow::searchStateChanged, this, &MainWindow::clearSearchProgress);
     connect(v, &ViewerWindow::searchProgress, this, &MainWindow::showSearchProgress);
     connect(v, &ViewerWindow::searchStopped, this, &MainWindow::showSearchStopped);
     connect(v, &ViewerWindow::encodingChanged, this, &MainWindow::updateCommands);
     connect(v, &ViewerWindow::encodingChanged, this, &MainWindow::showEncodingStatus);
-    connect(v, &ViewerWindow::pageShown, this, &MainWindow::growToFit);
+    // The viewer named here, not found by sender(): that looks through every
+    // connection made to the main window, some twenty for each viewer.
+    connect(v, &ViewerWindow::pageShown, this, [this, v](const QSize &size) { growToFit(v, size); });
     connect(v, &ViewerWindow::textPageCreated, this, [this](QPlainTextEdit *page) {
         connect(page, &QPlainTextEdit::selectionChanged, this, &MainWindow::updateCommands);
     });
@@ -214,12 +229,19 @@ void MainWindow::connectViewer(ViewerWindow *v)
 
 void MainWindow::viewerActivated(QMdiSubWindow *window)
 {
-    if (m_overWindows > 0)
+    if (m_overWindows > 0) {
+        m_fileListReordered = true; // the order of activation may change under the command
         return; // the command refreshes once at its end
+    }
+    placement::lowerMinimized(m_mdiArea, window); // viewers stay on top (placeViewer())
     updateCommands();
     m_inspectorDock->follow(activeViewer());
     showFindAllResults();
     if (auto *v = qobject_cast<ViewerWindow *>(window)) {
+        // Choosing reorders nothing: the list keeps its order until the next
+        // change rebuilds it, and till then it is not the order of activation.
+        if (!m_fileList->isFirst(v) && m_fileList->contains(v))
+            m_fileListReordered = true;
         m_fileList->select(v);
         showStatus();
         // What another window said of its file does not hold for this one.
@@ -241,11 +263,10 @@ void MainWindow::viewerDestroying(const ViewerWindow *viewer)
         updateCommands();
 }
 
-void MainWindow::growToFit(const QSize &viewerSize)
+void MainWindow::growToFit(const ViewerWindow *v, const QSize &viewerSize)
 {
     // Where the viewer stands already, the area must hold it there.
-    const auto *v = qobject_cast<ViewerWindow *>(sender());
-    const QPoint at = v && v->isVisible() ? v->pos() : QPoint();
+    const QPoint at = v->isVisible() ? v->pos() : QPoint();
     growToHold(QRect(at, viewerSize));
 }
 
@@ -262,8 +283,24 @@ void MainWindow::growToHold(const QRect &viewer)
     placement::keepOnScreen(this);
 }
 
+void MainWindow::showInFileList(ViewerWindow *v, bool opened)
+{
+    // Where the list still runs in the order of activation, one entry changes;
+    // otherwise the change puts it in that order, as a rebuild does.
+    if (m_fileListReordered) {
+        rebuildFileList();
+        return;
+    }
+    const FileList::Window window { v, v->caption(), v->openFailure() };
+    if (opened)
+        m_fileList->addFirst(window);
+    else
+        m_fileList->update(window);
+}
+
 void MainWindow::rebuildFileList()
 {
+    m_fileListReordered = false;
     QList<FileList::Window> windows;
     for (ViewerWindow *v : openViewers())
         windows.append({ v, v->caption(), v->openFailure() });

@@ -153,7 +153,10 @@ private:
     void viewerDestroying(const ViewerWindow *viewer);
     void activateFile(const QObject *window);
     void rebuildFileList();
-    void growToFit(const QSize &viewerSize);
+    // The file list after a viewer opened or said why it could not: one
+    // entry where the list is in the order of activation.
+    void showInFileList(ViewerWindow *v, bool opened);
+    void growToFit(const ViewerWindow *v, const QSize &viewerSize);
     void growToHold(const QRect &viewer);
     // Shows a new viewer, with why it shows no file where it does not, and
     // makes it active.
@@ -192,6 +195,7 @@ private:
     bool m_openingScheduled = false;
     bool m_standardInputOpened = false;
     int m_overWindows = 0; // commands over many windows running
+    bool m_fileListReordered = false; // a window was activated since the file list was built
     // Closed: the program's loop is ending; names still to open are not.
     bool m_closed = false;
     QPointer<ViewerWindow> m_noticeShown; // the window whose notice the hint panel shows

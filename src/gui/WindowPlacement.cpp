@@ -80,4 +80,11 @@ void keepOnScreen(QWidget *topLevel)
         topLevel->move(to);
 }
 
+void lowerMinimized(QMdiArea *area, const QMdiSubWindow *active)
+{
+    for (QMdiSubWindow *w : area->subWindowList(QMdiArea::CreationOrder))
+        if (w != active && w->isMinimized())
+            w->lower();
+}
+
 } // namespace placement

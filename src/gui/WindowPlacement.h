@@ -32,4 +32,9 @@ namespace placement {
 // it lies on it (as far as its size allows).
 void keepOnScreen(QWidget *topLevel);
 
+// Puts the minimised windows of area, but the active one, below all others,
+// the newest lowest: where the area is left to do it, it does so at each
+// activation, except for windows that stay on top.
+void lowerMinimized(QMdiArea *area, const QMdiSubWindow *active);
+
 } // namespace placement

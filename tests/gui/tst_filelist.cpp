@@ -6,11 +6,13 @@
 
 #include "MainWindowTest.h"
 
+#include "FileList.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "TestSupport.h"
 #include "ViewerWindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -164,6 +166,119 @@ private slots:
         for (int i = 0; i < windows.size(); ++i) {
             clickTab(i);
             checkChosen(windows.at(i), i);
+        }
+    }
+
+private:
+    // The entries a list built anew from every window, in the order of
+    // activation, shows: what the list was before it changed one entry at
+    // a time.
+    struct Shown {
+        QStringList texts;
+        QStringList tabs;
+        QStringList toolTips;
+        int current = -1;
+        int currentTab = -1;
+        bool operator==(const Shown &o) const
+        {
+            return texts == o.texts && tabs == o.tabs && toolTips == o.toolTips && current == o.current
+                && currentTab == o.currentTab;
+        }
+    };
+
+    static Shown shown(const QComboBox *list, const QTabBar *tabs)
+    {
+        Shown s;
+        for (int i = 0; i < list->count(); ++i) {
+            s.texts.append(list->itemText(i));
+            s.toolTips.append(list->itemData(i, Qt::ToolTipRole).toString());
+        }
+        for (int i = 0; i < tabs->count(); ++i)
+            s.tabs.append(tabs->tabText(i) + QLatin1Char('|') + tabs->tabToolTip(i));
+        s.current = list->currentIndex();
+        s.currentTab = tabs->currentIndex();
+        return s;
+    }
+
+    QList<FileList::Window> windowsByActivation() const
+    {
+        QList<FileList::Window> windows;
+        for (int i = 0; i < form->viewerCount(); ++i) {
+            ViewerWindow *v = form->viewer(i);
+            windows.append({ v, v->caption(), v->openFailure() });
+        }
+        return windows;
+    }
+
+private slots:
+    void entriesFollowEachChange_data()
+    {
+        // Steps: "+path" opens (a path ending in '!' names no file), "cN"
+        // chooses entry N in the list, "tN" clicks tab N, "xN" closes the
+        // Nth most recently active window, "w" cascades the windows.
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("opened one after another") << QStringList { "+a/app.log", "+b.log", "+b/app.log", "+c/app.log" };
+        QTest::newRow("a name shared, then no longer")
+            << QStringList { "+a/app.log", "+b/app.log", "x0", "+c/app.log" };
+        QTest::newRow("an older window chosen, then an open")
+            << QStringList { "+a/app.log", "+b.log", "+b/app.log", "c2", "+c.log", "t3", "+c/app.log" };
+        QTest::newRow("closes between opens")
+            << QStringList { "+a/app.log", "+b.log", "+b/app.log", "x1", "+c.log", "x0", "x0", "+d/app.log" };
+        QTest::newRow("windows that failed to open")
+            << QStringList { "+gone!", "+d/MDI Child", "+also gone!", "c1", "+a.log", "x2", "+more gone!" };
+        QTest::newRow("a window command, then an open")
+            << QStringList { "+a/app.log", "+b/app.log", "c1", "w", "+c/app.log", "t1", "w", "+b.log" };
+    }
+
+    // Opening, closing and choosing change one entry, yet the list and the
+    // tabs show what a list built anew at each open shows: the same order,
+    // texts, tool tips and current entry.
+    void entriesFollowEachChange()
+    {
+        QFETCH(QStringList, steps);
+        form->resize(1000, 600); // every tab in sight
+        QComboBox referenceList;
+        referenceList.setEditable(true);
+        QTabBar referenceTabs;
+        FileList reference(&referenceList, &referenceTabs, nullptr);
+
+        int opened = 0;
+        for (const QString &step : steps) {
+            const int n = step.mid(1).toInt();
+            if (step.startsWith(QLatin1Char('+'))) {
+                QByteArray path = step.mid(1).toUtf8();
+                if (path.endsWith('!')) {
+                    path.chop(1);
+                } else {
+                    QDir().mkpath(QFileInfo(QFile::decodeName(files.path(path))).path());
+                    files.make(path, QByteArray(100 + opened, 'x'));
+                }
+                ++opened;
+                form->openFile(files.path(path));
+                reference.setWindows(windowsByActivation());
+            } else if (step.startsWith(QLatin1Char('c')) || step.startsWith(QLatin1Char('t'))) {
+                if (step.startsWith(QLatin1Char('c')))
+                    chooseInList(n);
+                else
+                    clickTab(n);
+                reference.select(form->activeViewer());
+            } else if (step.startsWith(QLatin1Char('x'))) {
+                const QObject *window = form->viewer(n); // the Nth most recently active
+                const QPointer<ViewerWindow> gone(form->viewer(n));
+                gone->close();
+                QTRY_VERIFY(!gone);
+                reference.remove(window);
+                reference.select(form->activeViewer());
+            } else {
+                form->controls().cascade->trigger();
+                reference.select(form->activeViewer());
+            }
+            const Shown expected = shown(&referenceList, &referenceTabs);
+            const Shown actual = shown(form->fileList(), form->fileTabs());
+            QVERIFY2(actual == expected,
+                qPrintable(step + QStringLiteral(": ") + actual.texts.join(QLatin1Char(',')) + QStringLiteral(" at ")
+                    + QString::number(actual.current) + QStringLiteral(", not ") + expected.texts.join(QLatin1Char(','))
+                    + QStringLiteral(" at ") + QString::number(expected.current)));
         }
     }
 };
