@@ -269,7 +269,7 @@ void printTable(const Figures &f, const std::string &searchRows)
         ratio(f.furtherWindow, f.firstWindow), "< 1.5 MiB", met(f.furtherWindow < 1.5));
     row("  the most that one added", mib(f.furtherWindowMax), QString(), "", QString(), "< 1.5 MiB",
         met(f.furtherWindowMax < 1.5));
-    std::printf("MB = 10^6 bytes. Find reads the file in 1 MiB pieces and shows the block it has reached\n"
+    std::printf("MB = 10^6 bytes. Find reads the file in 256 KiB pieces and shows the block it has reached\n"
                 "at most every 10 ms, reading on a thread of the window's own. Cold: the file's pages\n"
                 "evicted with posix_fadvise(DONTNEED) before Find and before cat. Loop lateness: how much\n"
                 "longer than 10 ms each interval between ticks of a 10 ms timer on the window thread was,\n"

@@ -89,8 +89,11 @@ public:
     // (backward: every match that begins at it or after has been ruled out).
     [[nodiscard]] int64_t reached() const { return m_pos; }
 
-    // The size of the read buffer, allocated once for the scan's life.
-    static constexpr std::size_t ChunkSize = 1 << 20;
+    // The size of the read buffer, allocated once for the scan's life: small
+    // enough that what a read has just copied is still in the core's second
+    // level cache when it is searched (counting every match from the page
+    // cache went a fifth faster than with 1 MiB; from a disk, the same).
+    static constexpr std::size_t ChunkSize = 1 << 18;
 
 private:
     // Bytes of reading that one look for holes is counted as, so that a file
