@@ -3,6 +3,7 @@
 // search where it stands, and the classic faces the windows ask for come out
 // as their metric-compatible stand-ins.
 
+#include "FaultyMount.h"
 #include "TestSupport.h"
 #include "ViewerWindow.h"
 #include "Desktop.h"
@@ -239,27 +240,36 @@ private slots:
         QCOMPARE(form->viewerCount(), 0);
     }
 
-    // Esc during a search through a large file: the search stops quietly on
-    // the block it had reached, which the window and panel 2 show, as after a
-    // search that found nothing. Panel 2 followed the search while it ran.
+    // Esc during a search through a large file on a slow disk: the search
+    // stops quietly on the block it had reached, which the window and panel
+    // 2 show, as after a search that found nothing. Panel 2 followed the
+    // search while it ran.
     void escStopsSearch()
     {
         // Data throughout: holes would be skipped, and the search would end
         // at once.
-        static const QByteArray path = [this] {
-            const QByteArray p = files.make("large.bin", QByteArray());
+        const QString folder = QFile::decodeName(files.path("served"));
+        QVERIFY(QDir().mkpath(folder));
+        static const QByteArray made = [this] {
+            const QByteArray p = files.make("served/large.bin", QByteArray());
             QFile f(QFile::decodeName(p));
             QByteArray chunk(1 << 20, '\0');
             for (int i = 0; i < chunk.size(); ++i)
                 chunk[i] = testsupport::patternByte(i);
             if (!f.open(QIODevice::WriteOnly))
                 qFatal("cannot make a large file");
-            for (int i = 0; i < 256; ++i)
+            for (int i = 0; i < 64; ++i)
                 if (f.write(chunk) != chunk.size())
                     qFatal("cannot make a large file");
             return p;
         }();
-        ViewerWindow *w = testsupport::openSettled(form, path);
+        Q_UNUSED(made);
+        // Each read waits a little, so that the search lasts seconds however
+        // fast the machine searches memory.
+        FaultyMount mount(folder, { "--delay", "large.bin=4" });
+        if (!mount.isMounted())
+            QSKIP(qPrintable(mount.whyNot()));
+        ViewerWindow *w = testsupport::openSettled(form, mount.path("large.bin"));
         QTRY_COMPARE(form->activeViewer(), w);
         const qint64 last = w->reader()->lastBlock();
         form->setLastSearchText("no such text in the pattern \x01\x02\x03");
