@@ -80,7 +80,7 @@ SearchPattern planned(const QString &text, bool hex, TextEncoding encoding, bool
 
 using Match = std::pair<qint64, qint64>; // begin and end, or -1 and -1
 
-// The scan over the whole file in 1 MiB chunks.
+// The scan over the whole file in its chunks.
 Match scanned(const QByteArray &path, const SearchPattern &pattern)
 {
     FileScan scan(path.toStdString());
