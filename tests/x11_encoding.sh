@@ -59,15 +59,7 @@ xdotool windowfocus "$main" 2>/dev/null
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; }
 poll 10 focused || fail "the main window did not take the keyboard focus"
 
-# Pixels of one colour on the screen: navy() the highlight's, silver() the
-# hex page's.
-pixels() { convert "$work/now.png" -alpha off -fill white +opaque "$1" -fill black -opaque "$1" \
-    -negate -format '%[fx:round(mean*w*h)]' info: 2>/dev/null; }
-navy() { pixels '#000080'; }
-silver() { pixels '#c0c0c0'; }
-
 # The file's page on the screen, then the shot to compare with.
-settled() { cp "$work/now.png" "$work/prev.png"; screenshot && cmp -s "$work/now.png" "$work/prev.png"; }
 hex_page() { screenshot && [ "$(silver)" -gt 20000 ]; }
 poll 10 hex_page || fail "no hex page came up"
 poll 10 settled

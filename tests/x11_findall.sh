@@ -64,14 +64,8 @@ xdotool windowfocus "$main" 2>/dev/null
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; }
 poll 10 focused || fail "the main window did not take the keyboard focus"
 
-# Pixels of one colour on the screen: the match's mark in the list, the
-# highlight in a page.
-pixels() { convert "$work/now.png" -alpha off -fill white +opaque "$1" -fill black -opaque "$1" \
-    -negate -format '%[fx:round(mean*w*h)]' info: 2>/dev/null; }
+# The match's mark in the list (navy: the highlight in a page).
 marked() { pixels '#ffde00'; }
-navy() { pixels '#000080'; }
-silver() { pixels '#c0c0c0'; }
-settled() { cp "$work/now.png" "$work/prev.png"; screenshot && cmp -s "$work/now.png" "$work/prev.png"; }
 
 hex_page() { screenshot && [ "$(silver)" -gt 20000 ]; }
 poll 10 hex_page || fail "no hex page came up"

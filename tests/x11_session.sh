@@ -44,3 +44,13 @@ find_window() {
 }
 
 screenshot() { import -window root "$work/now.png" 2>/dev/null; }
+
+# pixels COLOUR: how many pixels of the last screenshot have that colour;
+# navy: a highlight's, silver: a hex page's.
+pixels() { convert "$work/now.png" -alpha off -fill white +opaque "$1" -fill black -opaque "$1" \
+    -negate -format '%[fx:round(mean*w*h)]' info: 2>/dev/null; }
+navy() { pixels '#000080'; }
+silver() { pixels '#c0c0c0'; }
+
+# settled: a new screenshot, alike the one before it.
+settled() { cp "$work/now.png" "$work/prev.png"; screenshot && cmp -s "$work/now.png" "$work/prev.png"; }
