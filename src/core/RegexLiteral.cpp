@@ -1,6 +1,6 @@
 #include "RegexLiteral.h"
 
-#include "CaseFold.h"
+#include "SearchText.h"
 #include "TextEncoding.h"
 
 #include <vector>
@@ -251,13 +251,7 @@ SearchPattern literalPattern(const std::string &literal, bool utf8, bool caseles
             c = read.c;
             length = read.length;
         }
-        std::vector<std::string> unit { literal.substr(i, length) };
-        for (char32_t other : caseVariants(c)) {
-            const auto bytes = encodeCharacter(other, encoding);
-            if (other != c && bytes)
-                unit.push_back(*bytes);
-        }
-        units.push_back(std::move(unit));
+        units.push_back(characterUnit(c, literal.substr(i, length), encoding, false));
         i += length;
     }
     return SearchPattern::fromUnits(std::move(units));

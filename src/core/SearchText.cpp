@@ -29,15 +29,20 @@ SearchUnits encodeSearchText(const std::u16string &text, TextEncoding encoding, 
         const auto bytes = encodeCharacter(c, encoding);
         if (!bytes)
             return { {}, cannotWrite(c, encoding) };
-        std::vector<std::string> unit { *bytes };
-        if (!matchCase) {
-            for (char32_t other : caseVariants(c)) {
-                const auto otherBytes = encodeCharacter(other, encoding);
-                if (other != c && otherBytes)
-                    unit.push_back(*otherBytes);
-            }
-        }
-        result.units.push_back(std::move(unit));
+        result.units.push_back(characterUnit(c, *bytes, encoding, matchCase));
     }
     return result;
+}
+
+std::vector<std::string> characterUnit(char32_t c, std::string bytes, TextEncoding encoding, bool matchCase)
+{
+    std::vector<std::string> unit { std::move(bytes) };
+    if (!matchCase) {
+        for (char32_t other : caseVariants(c)) {
+            const auto otherBytes = encodeCharacter(other, encoding);
+            if (other != c && otherBytes)
+                unit.push_back(*otherBytes);
+        }
+    }
+    return unit;
 }

@@ -19,3 +19,9 @@ struct SearchUnits {
 
 // text is UTF-16, as typed.
 [[nodiscard]] SearchUnits encodeSearchText(const std::u16string &text, TextEncoding encoding, bool matchCase);
+
+// The byte strings that match the character c written as bytes in
+// encoding: bytes first, then (when case does not matter) c's other cases
+// that the encoding can write.
+[[nodiscard]] std::vector<std::string> characterUnit(
+    char32_t c, std::string bytes, TextEncoding encoding, bool matchCase);
