@@ -270,7 +270,8 @@ void printTable(const Figures &f, const std::string &searchRows)
     row("  the most that one added", mib(f.furtherWindowMax), QString(), "", QString(), "< 1.5 MiB",
         met(f.furtherWindowMax < 1.5));
     std::printf("MB = 10^6 bytes. Find reads the file in 256 KiB pieces and shows the block it has reached\n"
-                "at most every 10 ms, reading on a thread of the window's own. Cold: the file's pages\n"
+                "at most every 10 ms, reading on a thread of the window's own; a text (not an expression)\n"
+                "is read and searched in 4 MiB shares on one thread a core, up to four. Cold: the file's pages\n"
                 "evicted with posix_fadvise(DONTNEED) before Find and before cat. Loop lateness: how much\n"
                 "longer than 10 ms each interval between ticks of a 10 ms timer on the window thread was,\n"
                 "while every search still ran (two at once: until the first ended).\n");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -83,6 +84,7 @@ void FileScan::start(SearchPattern pattern, int64_t from, int64_t end)
 // when the scan has ended already.
 bool FileScan::prepare(SearchPattern pattern, int64_t from, int64_t end)
 {
+    m_parallel.reset();
     m_finder = Finder(std::move(pattern));
     m_pos = std::max<int64_t>(from, 0);
     m_finder.reset(m_pos);
@@ -130,6 +132,7 @@ bool FileScan::prepare(SearchPattern pattern, int64_t from, int64_t end)
 
 FileScan::Step FileScan::finish(Status status, int64_t offset, int64_t end)
 {
+    m_parallel.reset();
     m_done = true;
     m_result = Step { status, offset, end };
     return m_result;
@@ -205,6 +208,8 @@ FileScan::Step FileScan::advance(int64_t budget, std::vector<int64_t> *starts)
         return m_result;
     if (m_backward)
         return stepBackward(budget);
+    if (m_parallel)
+        return advanceParallel(budget, starts);
     int64_t spent = 0;
     const int64_t stepStart = m_pos;
     std::size_t next = 0; // the segment being read
@@ -219,6 +224,8 @@ FileScan::Step FileScan::advance(int64_t budget, std::vector<int64_t> *starts)
             spent += LookCost;
             if (m_segments.empty())
                 break;
+            if (searchInParallel(starts != nullptr))
+                return advanceParallel(budget, starts);
         }
         Segment &s = m_segments[next];
         m_pos = std::max(m_pos, s.from); // past a skipped middle of a hole
@@ -254,6 +261,63 @@ FileScan::Step FileScan::advance(int64_t budget, std::vector<int64_t> *starts)
         } else if (const int64_t hit = m_finder.finish(); hit >= 0) {
             return finish(Status::Found, hit, m_finder.matchEnd());
         }
+    }
+    return finish(Status::End, std::min(m_pos, m_end));
+}
+
+// Where the bytes left are data all the way to the end and the pattern is
+// fixed, several threads read and search them (not the pieces around holes,
+// nor a regular expression's stream, which goes through the bytes in order).
+bool FileScan::searchInParallel(bool all)
+{
+    const SearchPattern &pattern = m_finder.pattern();
+    // The data may end where the file does, short of the end asked for (a
+    // window's last block).
+    if (m_segments.size() != 1 || m_segments[0].from != m_pos
+        || (m_segments[0].to != m_end && measureSize(m_fd) > m_segments[0].to)
+        || m_end - m_pos < 4 * static_cast<int64_t>(ChunkSize) || pattern.regexProgram() || m_finder.carried() > 0)
+        return false;
+    auto scan = std::make_unique<ParallelScan>(
+        m_fd, pattern, all ? ParallelScan::Mode::All : ParallelScan::Mode::First, m_pos, m_end, ParallelPiece, ChunkSize);
+    if (!scan->isRunning())
+        return false;
+    m_parallel = std::move(scan);
+    m_segments.clear();
+    return true;
+}
+
+FileScan::Step FileScan::advanceParallel(int64_t budget, std::vector<int64_t> *starts)
+{
+    const int64_t stepStart = m_pos;
+    int64_t spent = 0;
+    while (m_pos < m_end) {
+        if (spent >= budget && m_pos > stepStart)
+            return Step { Status::Reached, m_pos };
+        const ParallelScan::Piece &piece = m_parallel->next();
+        int64_t pieceEnd = piece.offset + static_cast<int64_t>(piece.size);
+        // The threads read ahead: a file cut shorter since then ends where
+        // it ends now, and what was read past that is not reported.
+        int64_t fits = INT64_MAX; // where a match must end
+        if (const int64_t size = measureSize(m_fd); size >= 0 && size < pieceEnd) {
+            fits = size;
+            pieceEnd = std::max(piece.offset, fits);
+        }
+        if (starts) {
+            const auto n = static_cast<int64_t>(m_finder.pattern().longest());
+            for (const int64_t at : piece.starts)
+                if (at + n <= fits)
+                    starts->push_back(at);
+        } else if (piece.first >= 0 && piece.first + static_cast<int64_t>(piece.firstLength) <= fits) {
+            return finish(Status::Found, piece.first, piece.first + static_cast<int64_t>(piece.firstLength));
+        }
+        m_pos = pieceEnd;
+        spent += static_cast<int64_t>(piece.size);
+        if (fits != INT64_MAX)
+            break;
+        if (piece.error != 0)
+            return fail(piece.error, m_pos);
+        if (piece.last)
+            break; // at the end, or where the file ends now
     }
     return finish(Status::End, std::min(m_pos, m_end));
 }

@@ -2,8 +2,9 @@
 // A search through a file in large pieces, a step at a time, so that a
 // window can show how far it has come between steps. Reads with pread into
 // one buffer and feeds a Finder; holes of sparse files are not read where no
-// match can lie in them. Searches toward the file's start as well
-// (FileScanBackward.cpp). Qt-free.
+// match can lie in them. A fixed pattern over data to the end is read and
+// searched on several threads at once (ParallelScan). Searches toward the
+// file's start as well (FileScanBackward.cpp). Qt-free.
 //
 // A walk, as a viewer window drives it:
 //
@@ -16,6 +17,7 @@
 //     }
 
 #include "Finder.h"
+#include "ParallelScan.h"
 #include "SearchPattern.h"
 
 #include <cstddef>
@@ -89,10 +91,11 @@ public:
     // (backward: every match that begins at it or after has been ruled out).
     [[nodiscard]] int64_t reached() const { return m_pos; }
 
-    // The size of the read buffer, allocated once for the scan's life: small
-    // enough that what a read has just copied is still in the core's second
-    // level cache when it is searched (counting every match from the page
-    // cache went a fifth faster than with 1 MiB; from a disk, the same).
+    // The size of the read buffer, allocated once for the scan's life, and
+    // of the pieces searched in parallel: small enough that what a read has
+    // just copied is still in the core's second level cache when it is
+    // searched (counting every match from the page cache went a fifth faster
+    // than with 1 MiB; from a disk, the same).
     static constexpr std::size_t ChunkSize = 1 << 18;
 
 private:
@@ -117,6 +120,14 @@ private:
     Step finish(Status status, int64_t offset, int64_t end = 0);
     Step fail(int error, int64_t offset);
     Step advance(int64_t budget, std::vector<int64_t> *starts);
+    // Hands the rest of a forward scan to threads that read and search
+    // pieces at once, where that may be done; false otherwise.
+    bool searchInParallel(bool all);
+    // The most a thread takes of such a scan at a time (from the page
+    // cache; less from slow disks): handing it over then costs next to
+    // nothing.
+    static constexpr std::size_t ParallelPiece = 4 << 20;
+    Step advanceParallel(int64_t budget, std::vector<int64_t> *starts);
 
     // Backward (FileScanBackward.cpp).
     Step stepBackward(int64_t budget);
@@ -137,6 +148,7 @@ private:
     bool m_holes = true; // the file system tells holes from data
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_bufferSize = 0;
+    std::unique_ptr<ParallelScan> m_parallel; // the rest of a forward scan, on several threads
     Finder m_finder { SearchPattern() };
     int64_t m_pos = 0;
     int64_t m_end = 0;

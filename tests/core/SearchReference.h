@@ -69,6 +69,20 @@ inline int64_t find(const std::string &hay, const Units &units, std::size_t from
     return -1;
 }
 
+// Every place in hay[from, to) where a match lying wholly within it begins.
+inline std::vector<int64_t> findAll(
+    const std::string &hay, const Units &units, std::size_t from, std::size_t to, std::size_t alignment = 1)
+{
+    std::vector<int64_t> all;
+    if (!usable(units))
+        return all;
+    std::vector<std::size_t> ends, next;
+    for (std::size_t at = from; at < to; ++at)
+        if (at % alignment == 0 && matchLength(hay, at, units, to, ends, next) >= 0)
+            all.push_back(static_cast<int64_t>(at));
+    return all;
+}
+
 // The last match that begins before `before` and lies wholly in hay[0, to),
 // or -1. A match begins only at a multiple of alignment.
 inline int64_t findLast(

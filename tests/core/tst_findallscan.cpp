@@ -24,20 +24,6 @@ constexpr qint64 MiB = 1 << 20;
 
 using Offsets = std::vector<int64_t>;
 
-// Every place in hay[from, to) where a match lying wholly within it begins.
-Offsets referenceAll(
-    const std::string &hay, const reference::Units &units, std::size_t from, std::size_t to, std::size_t alignment = 1)
-{
-    Offsets all;
-    if (!reference::usable(units))
-        return all;
-    std::vector<std::size_t> ends, next;
-    for (std::size_t at = from; at < to; ++at)
-        if (at % alignment == 0 && reference::matchLength(hay, at, units, to, ends, next) >= 0)
-            all.push_back(static_cast<int64_t>(at));
-    return all;
-}
-
 struct Listing {
     FileScan::Status status = FileScan::Status::End;
     int64_t offset = 0;
@@ -114,7 +100,7 @@ private slots:
         for (qint64 at : placed)
             content.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(text.size()), text.toStdString());
         const std::string name = write("fixture.bin", content);
-        const Offsets expected = referenceAll(content, units, 0, content.size(), static_cast<std::size_t>(alignment));
+        const Offsets expected = reference::findAll(content, units, 0, content.size(), static_cast<std::size_t>(alignment));
         QVERIFY(!expected.empty());
 
         const Listing got = scanAll(name, SearchPattern::fromUnits(units, static_cast<std::size_t>(alignment)), 0,
@@ -150,7 +136,7 @@ private slots:
         std::string content(static_cast<std::size_t>(size), '\0');
         content.replace(static_cast<std::size_t>(2 * MiB + 100), 4, "data");
         content.replace(static_cast<std::size_t>(4 * MiB), 2, "xa");
-        const Offsets expected = referenceAll(content, units, 0, content.size());
+        const Offsets expected = reference::findAll(content, units, 0, content.size());
         QVERIFY(!expected.empty());
         const Listing got = scanAll(name, SearchPattern::fromUnits(units), 0, size, MiB);
         QCOMPARE(got.starts.size(), expected.size());
@@ -275,7 +261,7 @@ private slots:
             const std::size_t alignment = round % 4 == 2 ? 2 : 1;
             const auto from = static_cast<std::size_t>(rng.bounded(3u) == 0 ? rng.bounded(qint64(size + 1)) : 0);
             const int64_t budget = rng.bounded(2u) ? int64_t(rng.bounded(1u, 5000u)) : MiB;
-            const Offsets expected = referenceAll(content, units, from, size, alignment);
+            const Offsets expected = reference::findAll(content, units, from, size, alignment);
             const Listing got = scanAll(
                 name, SearchPattern::fromUnits(units, alignment), int64_t(from), static_cast<int64_t>(size), budget);
             if (got.starts != expected)

@@ -1,0 +1,246 @@
+#include "ParallelScan.h"
+
+#include "FileAccess.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+struct ParallelScan::Shared {
+    struct Slot {
+        bool ready = false;
+        Piece piece;
+    };
+
+    Shared(int descriptor, const SearchPattern &searched, Mode how, int64_t start, int64_t end, std::size_t size,
+        std::size_t read)
+        : fd(descriptor)
+        , pattern(searched)
+        , mode(how)
+        , from(start)
+        , to(end)
+        , largest(size)
+        , readSize(read)
+        , overlap(searched.longest() - 1)
+        , share(std::min(read, size))
+        , next(start)
+    {
+    }
+    ~Shared() { ::close(fd); }
+    Shared(const Shared &) = delete;
+    Shared &operator=(const Shared &) = delete;
+
+    const int fd;
+    const SearchPattern pattern;
+    const Mode mode;
+    const int64_t from, to;
+    const std::size_t largest; // the largest piece
+    const std::size_t readSize;
+    const std::size_t overlap; // read past a piece, for the matches that begin at its end
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Slot> slots; // piece i goes to slot i % size, once piece i - size is taken
+    int64_t claimed = 0; // pieces a thread has begun
+    int64_t taken = 0; // pieces the caller has had
+    bool done = false; // the caller has had the last piece
+    // The next piece's size: grown while pieces take little time, so that
+    // handing them over costs next to nothing, and shrunk while they take
+    // long (a slow disk or network mount), so that the caller still hears
+    // of progress often.
+    std::size_t share;
+    int64_t next; // where the next piece begins
+    bool ended = false; // a piece came short: none after it is wanted
+    bool stopping = false; // the caller is gone
+    std::atomic<bool> abandoned { false }; // the same, looked at between reads without the lock
+    bool takerWaits = false;
+    int workersWaiting = 0;
+};
+
+// Looks for matches that begin in the first `part` of the size bytes at
+// hay, which lie at file offset at.
+void ParallelScan::search(
+    const Shared &s, const unsigned char *hay, std::size_t size, std::size_t part, int64_t at, Piece &piece)
+{
+    if (s.mode == Mode::All) {
+        for (std::size_t p = 0; p < part; ++p) {
+            const std::size_t hit = s.pattern.findIn(hay + p, size - p, at + static_cast<int64_t>(p));
+            if (hit == SearchPattern::npos || p + hit >= part)
+                break;
+            p += hit;
+            piece.starts.push_back(at + static_cast<int64_t>(p));
+        }
+    } else if (size > 0) {
+        std::size_t length = 0;
+        const std::size_t hit = s.pattern.findIn(hay, size, at, &length);
+        if (hit < part) {
+            piece.first = at + static_cast<int64_t>(hit);
+            piece.firstLength = length;
+        }
+    }
+}
+
+int ParallelScan::threadsFor(unsigned cores)
+{
+    return cores < 2 ? 0 : static_cast<int>(std::min(cores, 4U));
+}
+
+ParallelScan::ParallelScan(int fd, const SearchPattern &pattern, Mode mode, int64_t from, int64_t to,
+    std::size_t largest, std::size_t readSize)
+{
+    const int threads = threadsFor(std::thread::hardware_concurrency());
+    if (threads == 0 || pattern.regexProgram() || pattern.empty() || from >= to || largest == 0 || readSize == 0)
+        return;
+    const int own = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (own < 0)
+        return;
+    if (!leavesDescriptorReserve(own)) {
+        ::close(own);
+        return;
+    }
+    m_shared = std::make_shared<Shared>(own, pattern, mode, from, to, largest, readSize);
+    m_shared->slots.resize(static_cast<std::size_t>(2 * threads));
+    try {
+        for (int i = 0; i < threads; ++i) {
+            std::thread([shared = m_shared] { work(shared); }).detach();
+            m_running = true;
+        }
+    } catch (const std::system_error &) {
+        // Fewer threads than asked: those started do the work.
+    }
+}
+
+ParallelScan::~ParallelScan()
+{
+    if (!m_shared)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->stopping = true;
+    }
+    m_shared->abandoned.store(true, std::memory_order_relaxed);
+    m_shared->wake.notify_all();
+}
+
+const ParallelScan::Piece &ParallelScan::next()
+{
+    m_taken.starts.clear();
+    m_taken.first = -1;
+    m_taken.firstLength = 0;
+    if (!m_running)
+        return m_taken = Piece {};
+    Shared &s = *m_shared;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (s.done) {
+        m_taken.offset += static_cast<int64_t>(m_taken.size);
+        m_taken.size = 0;
+        m_taken.error = 0;
+        return m_taken;
+    }
+    Shared::Slot &slot = s.slots[static_cast<std::size_t>(s.taken % static_cast<int64_t>(s.slots.size()))];
+    while (!slot.ready) {
+        s.takerWaits = true;
+        s.wake.wait(lock);
+        s.takerWaits = false;
+    }
+    // The lists swap, so that each keeps the room it has grown.
+    std::swap(m_taken.starts, slot.piece.starts);
+    m_taken.offset = slot.piece.offset;
+    m_taken.size = slot.piece.size;
+    m_taken.error = slot.piece.error;
+    m_taken.first = slot.piece.first;
+    m_taken.firstLength = slot.piece.firstLength;
+    m_taken.last = slot.piece.last;
+    slot.ready = false;
+    ++s.taken;
+    s.done = m_taken.last;
+    if (s.workersWaiting > 0)
+        s.wake.notify_all();
+    return m_taken;
+}
+
+void ParallelScan::work(const std::shared_ptr<Shared> &shared)
+{
+    Shared &s = *shared;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[s.readSize + s.overlap]);
+    std::unique_lock<std::mutex> lock(s.mutex);
+    for (;;) {
+        // A piece's slot is free once the piece as many before it is taken.
+        while (
+            !s.stopping && !s.ended && s.next < s.to && s.claimed >= s.taken + static_cast<int64_t>(s.slots.size())) {
+            ++s.workersWaiting;
+            s.wake.wait(lock);
+            --s.workersWaiting;
+        }
+        if (s.stopping || s.ended || s.next >= s.to)
+            return;
+        const int64_t index = s.claimed++;
+        const int64_t offset = s.next;
+        const auto asked = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(s.share), s.to - offset));
+        s.next += static_cast<int64_t>(asked);
+        Shared::Slot &slot = s.slots[static_cast<std::size_t>(index % static_cast<int64_t>(s.slots.size()))];
+        Piece piece;
+        std::swap(piece.starts, slot.piece.starts); // its room, from earlier pieces
+        lock.unlock();
+
+        const auto began = std::chrono::steady_clock::now();
+        piece.offset = offset;
+        piece.starts.clear();
+        piece.error = buffer ? 0 : ENOMEM;
+        // Read and searched a part at a time, each part searched while the
+        // read has just put it in this core's cache; each read runs on past
+        // its part by the bytes a match that begins at the part's end covers.
+        while (buffer && piece.size < asked && piece.first < 0) {
+            if (s.abandoned.load(std::memory_order_relaxed))
+                return;
+            const int64_t at = piece.offset + static_cast<int64_t>(piece.size);
+            const std::size_t part = std::min(s.readSize, asked - piece.size);
+            const auto wanted
+                = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(part + s.overlap), s.to - at));
+            std::size_t got = 0;
+            int error = 0;
+            while (got < wanted) {
+                const ssize_t n = ::pread(
+                    s.fd, buffer.get() + got, wanted - got, static_cast<off_t>(at + static_cast<int64_t>(got)));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    error = n < 0 ? errno : 0;
+                    break;
+                }
+                got += static_cast<std::size_t>(n);
+            }
+            const std::size_t whole = std::min(got, part);
+            search(s, buffer.get(), got, whole, at, piece);
+            piece.size += whole;
+            if (whole < part) {
+                piece.error = error; // past the part, the next one tells
+                break;
+            }
+        }
+        if (piece.first >= 0)
+            piece.size = asked; // the rest is not wanted
+
+        const auto took = std::chrono::steady_clock::now() - began;
+        lock.lock();
+        if (took < std::chrono::milliseconds(2))
+            s.share = std::min(s.share * 2, s.largest);
+        else if (took > std::chrono::milliseconds(20))
+            s.share = std::max(s.share / 2, s.readSize);
+        piece.last = piece.size < asked || offset + static_cast<int64_t>(asked) >= s.to;
+        if (piece.size < asked)
+            s.ended = true;
+        slot.piece = std::move(piece);
+        slot.ready = true;
+        if (s.takerWaits)
+            s.wake.notify_all();
+    }
+}
