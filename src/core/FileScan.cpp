@@ -277,8 +277,8 @@ bool FileScan::searchInParallel(bool all)
         || (m_segments[0].to != m_end && measureSize(m_fd) > m_segments[0].to)
         || m_end - m_pos < 4 * static_cast<int64_t>(ChunkSize) || pattern.regexProgram() || m_finder.carried() > 0)
         return false;
-    auto scan = std::make_unique<ParallelScan>(
-        m_fd, pattern, all ? ParallelScan::Mode::All : ParallelScan::Mode::First, m_pos, m_end, ParallelPiece, ChunkSize);
+    auto scan = std::make_unique<ParallelScan>(m_fd, pattern, all ? ParallelScan::Mode::All : ParallelScan::Mode::First,
+        m_pos, m_end, m_end, ParallelPiece, ChunkSize);
     if (!scan->isRunning())
         return false;
     m_parallel = std::move(scan);

@@ -131,6 +131,8 @@ private:
 
     // Backward (FileScanBackward.cpp).
     Step stepBackward(int64_t budget);
+    Step stepBackwardParallel(int64_t budget);
+    [[nodiscard]] bool dataThrough(int64_t to) const;
     // Where the hole that holds offset begins, looking back from it in
     // growing steps; the lookups made are added to looks.
     int64_t holeStart(int64_t offset, int &looks) const;

@@ -4,84 +4,14 @@
 // lies wholly in the chunk that holds its start. Of a hole only the end is
 // read: one place of each alignment in its zeros stands for all the others.
 
+#include "FileAccess.h"
 #include "FileScan.h"
+#include "LastMatch.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-
-// The matches lying wholly in a chunk, hay[0, size), at file offset at.
-class Matches {
-public:
-    Matches(const SearchPattern &pattern, const unsigned char *hay, std::size_t size, int64_t at)
-        : m_pattern(pattern)
-        , m_hay(hay)
-        , m_size(size)
-        , m_at(at)
-        , m_reach(pattern.longest() - 1)
-    {
-    }
-
-    // The index of the last match that begins before `before`, or npos.
-    // Looked for in pieces from the back, each twice as long as the one
-    // after it, so that the last one is found near where it lies; a chunk
-    // without any is scanned once.
-    std::size_t last(std::size_t before, std::size_t *length) const
-    {
-        std::size_t piece = 4096;
-        for (std::size_t pieceEnd = before; pieceEnd > 0; piece = std::min(piece * 2, FileScan::ChunkSize)) {
-            const std::size_t pieceStart = pieceEnd > piece ? pieceEnd - piece : 0;
-            std::size_t known = first(pieceStart, pieceEnd, length);
-            if (known == SearchPattern::npos) {
-                pieceEnd = pieceStart;
-                continue;
-            }
-            // The last lies in [known, to): halve that while the half after
-            // the middle holds one, so that dense matches cost no more than
-            // rare ones.
-            std::size_t to = pieceEnd;
-            while (to - known > 64) {
-                const std::size_t middle = known + (to - known) / 2;
-                std::size_t covers = 0;
-                const std::size_t later = first(middle, to, &covers);
-                if (later == SearchPattern::npos) {
-                    to = middle;
-                } else {
-                    known = later;
-                    *length = covers;
-                }
-            }
-            for (std::size_t covers = 0, next; (next = first(known + 1, to, &covers)) != SearchPattern::npos;) {
-                known = next;
-                *length = covers;
-            }
-            return known;
-        }
-        return SearchPattern::npos;
-    }
-
-private:
-    // The first match that begins in [from, to), or npos.
-    std::size_t first(std::size_t from, std::size_t to, std::size_t *length) const
-    {
-        if (from >= to)
-            return SearchPattern::npos;
-        const std::size_t end = std::min(m_size, to + m_reach);
-        const std::size_t hit = m_pattern.findIn(m_hay + from, end - from, m_at + static_cast<int64_t>(from), length);
-        return hit != SearchPattern::npos && from + hit < to ? from + hit : SearchPattern::npos;
-    }
-
-    const SearchPattern &m_pattern;
-    const unsigned char *m_hay;
-    std::size_t m_size;
-    int64_t m_at;
-    std::size_t m_reach;
-};
-
-} // namespace
 
 void FileScan::startBackward(SearchPattern pattern, int64_t before, int64_t end)
 {
@@ -92,10 +22,69 @@ void FileScan::startBackward(SearchPattern pattern, int64_t before, int64_t end)
     // The system reads ahead toward the end, which a backward walk has read
     // already; the chunk before is asked for instead as each is searched.
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_RANDOM);
+
+    // A fixed pattern over data all the way down is read and searched on
+    // several threads at once.
+    // Bytes past the file's end (a window's last block) hold no match.
+    const SearchPattern &searched = m_finder.pattern();
+    const int64_t size = measureSize(m_fd);
+    const int64_t to
+        = std::min({ m_pos + static_cast<int64_t>(searched.longest()) - 1, m_end, size < 0 ? m_end : size });
+    const int64_t starts = std::min(m_pos, to);
+    if (searched.regexProgram() || starts < 4 * static_cast<int64_t>(ChunkSize) || !dataThrough(to))
+        return;
+    auto scan = std::make_unique<ParallelScan>(
+        m_fd, searched, ParallelScan::Mode::Last, 0, starts, to, ParallelPiece, ChunkSize);
+    if (!scan->isRunning())
+        return;
+    m_parallel = std::move(scan);
+    m_pos = starts;
+}
+
+// True when the file holds no hole before `to`, or tells of none.
+bool FileScan::dataThrough(int64_t to) const
+{
+    if (!m_holes)
+        return true;
+    const KeptPosition kept = keepPosition();
+    const off_t data = ::lseek(m_fd, 0, SEEK_DATA);
+    if (data < 0)
+        return errno != ENXIO; // ENXIO: a hole to the end
+    return data == 0 && ::lseek(m_fd, 0, SEEK_HOLE) >= static_cast<off_t>(to);
+}
+
+FileScan::Step FileScan::stepBackwardParallel(int64_t budget)
+{
+    const int64_t stepStart = m_pos;
+    int64_t spent = 0;
+    while (m_pos > 0) {
+        if (spent >= budget && m_pos < stepStart)
+            return Step { Status::Reached, m_pos };
+        const ParallelScan::Piece &piece = m_parallel->next();
+        if (piece.first >= 0)
+            return finish(Status::Found, piece.first, piece.first + static_cast<int64_t>(piece.firstLength));
+        if (piece.endsAt >= 0) {
+            // The file is shorter now: matches lie within what it holds,
+            // looked for as a file with holes is.
+            m_parallel.reset();
+            m_end = piece.endsAt;
+            m_pos = std::min(m_pos, m_end);
+            return stepBackward(budget);
+        }
+        if (piece.error != 0)
+            return fail(piece.error, piece.errorAt);
+        m_pos = piece.offset;
+        spent += static_cast<int64_t>(piece.size);
+        if (piece.last)
+            break;
+    }
+    return finish(Status::End, 0);
 }
 
 FileScan::Step FileScan::stepBackward(int64_t budget)
 {
+    if (m_parallel)
+        return stepBackwardParallel(budget);
     const SearchPattern &pattern = m_finder.pattern();
     const auto n = static_cast<int64_t>(pattern.longest());
     const auto a = static_cast<int64_t>(pattern.alignment());
@@ -142,7 +131,7 @@ FileScan::Step FileScan::stepBackward(int64_t budget)
         }
         if (read.from < m_pos) {
             std::size_t length = 0;
-            const std::size_t hit = Matches(
+            const std::size_t hit = LastMatch(
                 pattern, m_buffer.get() + (read.from - from), static_cast<std::size_t>(to - read.from), read.from)
                                         .last(static_cast<std::size_t>(m_pos - read.from), &length);
             if (hit != SearchPattern::npos) {

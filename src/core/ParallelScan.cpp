@@ -1,6 +1,7 @@
 #include "ParallelScan.h"
 
 #include "FileAccess.h"
+#include "LastMatch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,18 +21,19 @@ struct ParallelScan::Shared {
         Piece piece;
     };
 
-    Shared(int descriptor, const SearchPattern &searched, Mode how, int64_t start, int64_t end, std::size_t size,
-        std::size_t read)
+    Shared(int descriptor, const SearchPattern &searched, Mode how, int64_t start, int64_t end, int64_t readEnd,
+        std::size_t size, std::size_t read)
         : fd(descriptor)
         , pattern(searched)
         , mode(how)
         , from(start)
         , to(end)
+        , bytesEnd(readEnd)
         , largest(size)
         , readSize(read)
         , overlap(searched.longest() - 1)
         , share(std::min(read, size))
-        , next(start)
+        , next(how == Mode::Last ? end : start)
     {
     }
     ~Shared() { ::close(fd); }
@@ -41,7 +43,8 @@ struct ParallelScan::Shared {
     const int fd;
     const SearchPattern pattern;
     const Mode mode;
-    const int64_t from, to;
+    const int64_t from, to; // where matches may begin
+    const int64_t bytesEnd; // where they must end
     const std::size_t largest; // the largest piece
     const std::size_t readSize;
     const std::size_t overlap; // read past a piece, for the matches that begin at its end
@@ -57,7 +60,7 @@ struct ParallelScan::Shared {
     // long (a slow disk or network mount), so that the caller still hears
     // of progress often.
     std::size_t share;
-    int64_t next; // where the next piece begins
+    int64_t next; // where the next piece begins (Mode::Last: ends)
     bool ended = false; // a piece came short: none after it is wanted
     bool stopping = false; // the caller is gone
     std::atomic<bool> abandoned { false }; // the same, looked at between reads without the lock
@@ -93,7 +96,7 @@ int ParallelScan::threadsFor(unsigned cores)
     return cores < 2 ? 0 : static_cast<int>(std::min(cores, 4U));
 }
 
-ParallelScan::ParallelScan(int fd, const SearchPattern &pattern, Mode mode, int64_t from, int64_t to,
+ParallelScan::ParallelScan(int fd, const SearchPattern &pattern, Mode mode, int64_t from, int64_t to, int64_t bytesEnd,
     std::size_t largest, std::size_t readSize)
 {
     const int threads = threadsFor(std::thread::hardware_concurrency());
@@ -106,7 +109,7 @@ ParallelScan::ParallelScan(int fd, const SearchPattern &pattern, Mode mode, int6
         ::close(own);
         return;
     }
-    m_shared = std::make_shared<Shared>(own, pattern, mode, from, to, largest, readSize);
+    m_shared = std::make_shared<Shared>(own, pattern, mode, from, to, bytesEnd, largest, readSize);
     m_shared->slots.resize(static_cast<std::size_t>(2 * threads));
     try {
         for (int i = 0; i < threads; ++i) {
@@ -140,9 +143,10 @@ const ParallelScan::Piece &ParallelScan::next()
     Shared &s = *m_shared;
     std::unique_lock<std::mutex> lock(s.mutex);
     if (s.done) {
-        m_taken.offset += static_cast<int64_t>(m_taken.size);
+        m_taken.offset = s.mode == Mode::Last ? s.from : m_taken.offset + static_cast<int64_t>(m_taken.size);
         m_taken.size = 0;
         m_taken.error = 0;
+        m_taken.endsAt = -1;
         return m_taken;
     }
     Shared::Slot &slot = s.slots[static_cast<std::size_t>(s.taken % static_cast<int64_t>(s.slots.size()))];
@@ -159,6 +163,8 @@ const ParallelScan::Piece &ParallelScan::next()
     m_taken.first = slot.piece.first;
     m_taken.firstLength = slot.piece.firstLength;
     m_taken.last = slot.piece.last;
+    m_taken.errorAt = slot.piece.errorAt;
+    m_taken.endsAt = slot.piece.endsAt;
     slot.ready = false;
     ++s.taken;
     s.done = m_taken.last;
@@ -174,18 +180,20 @@ void ParallelScan::work(const std::shared_ptr<Shared> &shared)
     std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
         // A piece's slot is free once the piece as many before it is taken.
-        while (
-            !s.stopping && !s.ended && s.next < s.to && s.claimed >= s.taken + static_cast<int64_t>(s.slots.size())) {
+        const bool backward = s.mode == Mode::Last;
+        const auto left = [&s, backward] { return backward ? s.next > s.from : s.next < s.to; };
+        while (!s.stopping && !s.ended && left() && s.claimed >= s.taken + static_cast<int64_t>(s.slots.size())) {
             ++s.workersWaiting;
             s.wake.wait(lock);
             --s.workersWaiting;
         }
-        if (s.stopping || s.ended || s.next >= s.to)
+        if (s.stopping || s.ended || !left())
             return;
         const int64_t index = s.claimed++;
-        const int64_t offset = s.next;
-        const auto asked = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(s.share), s.to - offset));
-        s.next += static_cast<int64_t>(asked);
+        const int64_t offset = backward ? std::max(s.from, s.next - static_cast<int64_t>(s.share)) : s.next;
+        const auto asked = static_cast<std::size_t>(
+            backward ? s.next - offset : std::min<int64_t>(static_cast<int64_t>(s.share), s.to - offset));
+        s.next = backward ? offset : offset + static_cast<int64_t>(asked);
         Shared::Slot &slot = s.slots[static_cast<std::size_t>(index % static_cast<int64_t>(s.slots.size()))];
         Piece piece;
         std::swap(piece.starts, slot.piece.starts); // its room, from earlier pieces
@@ -194,40 +202,12 @@ void ParallelScan::work(const std::shared_ptr<Shared> &shared)
         const auto began = std::chrono::steady_clock::now();
         piece.offset = offset;
         piece.starts.clear();
-        piece.error = buffer ? 0 : ENOMEM;
-        // Read and searched a part at a time, each part searched while the
-        // read has just put it in this core's cache; each read runs on past
-        // its part by the bytes a match that begins at the part's end covers.
-        while (buffer && piece.size < asked && piece.first < 0) {
-            if (s.abandoned.load(std::memory_order_relaxed))
-                return;
-            const int64_t at = piece.offset + static_cast<int64_t>(piece.size);
-            const std::size_t part = std::min(s.readSize, asked - piece.size);
-            const auto wanted
-                = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(part + s.overlap), s.to - at));
-            std::size_t got = 0;
-            int error = 0;
-            while (got < wanted) {
-                const ssize_t n = ::pread(
-                    s.fd, buffer.get() + got, wanted - got, static_cast<off_t>(at + static_cast<int64_t>(got)));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    error = n < 0 ? errno : 0;
-                    break;
-                }
-                got += static_cast<std::size_t>(n);
-            }
-            const std::size_t whole = std::min(got, part);
-            search(s, buffer.get(), got, whole, at, piece);
-            piece.size += whole;
-            if (whole < part) {
-                piece.error = error; // past the part, the next one tells
-                break;
-            }
-        }
-        if (piece.first >= 0)
-            piece.size = asked; // the rest is not wanted
+        if (!buffer)
+            piece.error = ENOMEM;
+        else if (!(backward ? searchBackward(s, buffer.get(), asked, piece)
+                            : searchForward(s, buffer.get(), asked, piece)))
+            return; // abandoned
+        const bool whole = piece.error == 0 && piece.endsAt < 0;
 
         const auto took = std::chrono::steady_clock::now() - began;
         lock.lock();
@@ -235,12 +215,91 @@ void ParallelScan::work(const std::shared_ptr<Shared> &shared)
             s.share = std::min(s.share * 2, s.largest);
         else if (took > std::chrono::milliseconds(20))
             s.share = std::max(s.share / 2, s.readSize);
-        piece.last = piece.size < asked || offset + static_cast<int64_t>(asked) >= s.to;
-        if (piece.size < asked)
+        piece.last = !whole || (backward ? offset <= s.from : offset + static_cast<int64_t>(asked) >= s.to);
+        if (!whole)
             s.ended = true;
         slot.piece = std::move(piece);
         slot.ready = true;
         if (s.takerWaits)
             s.wake.notify_all();
     }
+}
+
+// Reads part after part, each searched while the read has just put it in
+// this core's cache; each read runs on past its part by the bytes a match
+// that begins at the part's end covers. False when the caller is gone.
+bool ParallelScan::searchForward(const Shared &s, unsigned char *buffer, std::size_t asked, Piece &piece)
+{
+    while (piece.size < asked && piece.first < 0) {
+        if (s.abandoned.load(std::memory_order_relaxed))
+            return false;
+        const int64_t at = piece.offset + static_cast<int64_t>(piece.size);
+        const std::size_t part = std::min(s.readSize, asked - piece.size);
+        const ReadResult read = readAt(s, buffer, at, part);
+        const std::size_t whole = std::min(read.got, part);
+        search(s, buffer, read.got, whole, at, piece);
+        piece.size += whole;
+        if (whole < part) {
+            // Past the part, the next one tells.
+            piece.error = read.error;
+            piece.errorAt = at + static_cast<int64_t>(whole);
+            if (read.error == 0)
+                piece.endsAt = piece.errorAt;
+            return true;
+        }
+    }
+    if (piece.first >= 0)
+        piece.size = asked; // the rest is not wanted
+    return true;
+}
+
+// The same from the piece's end toward its start, for the last match that
+// begins in it. A part whose read fails is not searched: what lies above it
+// was.
+bool ParallelScan::searchBackward(const Shared &s, unsigned char *buffer, std::size_t asked, Piece &piece)
+{
+    for (int64_t top = piece.offset + static_cast<int64_t>(asked); top > piece.offset;) {
+        if (s.abandoned.load(std::memory_order_relaxed))
+            return false;
+        const int64_t at = std::max(piece.offset, top - static_cast<int64_t>(s.readSize));
+        const auto part = static_cast<std::size_t>(top - at);
+        const ReadResult read = readAt(s, buffer, at, part);
+        if (read.got < read.wanted) {
+            piece.error = read.error;
+            piece.errorAt = at + static_cast<int64_t>(read.got);
+            if (read.error == 0)
+                piece.endsAt = piece.errorAt;
+            return true;
+        }
+        std::size_t length = 0;
+        const std::size_t hit = LastMatch(s.pattern, buffer, read.got, at).last(part, &length);
+        if (hit != SearchPattern::npos) {
+            piece.first = at + static_cast<int64_t>(hit);
+            piece.firstLength = length;
+            break;
+        }
+        top = at;
+    }
+    piece.size = asked;
+    return true;
+}
+
+// Reads the part at `at` and the bytes after it that a match beginning in
+// it may cover, up to the end of the bytes searched.
+ParallelScan::ReadResult ParallelScan::readAt(const Shared &s, unsigned char *buffer, int64_t at, std::size_t part)
+{
+    ReadResult r;
+    r.wanted = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(part + s.overlap), s.bytesEnd - at));
+    while (r.got < r.wanted) {
+        const ssize_t n
+            = ::pread(s.fd, buffer + r.got, r.wanted - r.got, static_cast<off_t>(at + static_cast<int64_t>(r.got)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            r.error = n < 0 ? errno : 0;
+            break;
+        }
+        r.got += static_cast<std::size_t>(n);
+    }
+    return r;
 }

@@ -6,7 +6,7 @@
 // Reading and searching both scale with the cores, where one thread is held
 // to the speed of the kernel's copy. Qt-free.
 //
-//     ParallelScan scan(fd, pattern, ParallelScan::Mode::All, from, to, 4 << 20, 1 << 18);
+//     ParallelScan scan(fd, pattern, ParallelScan::Mode::All, from, to, to, 4 << 20, 1 << 18);
 //     while (scan.isRunning()) {
 //         const ParallelScan::Piece &p = scan.next();
 //         use(p.starts);                          // the matches that begin in it
@@ -25,6 +25,7 @@ public:
     enum class Mode {
         First, // a piece tells the first match that begins in it
         All, // every match that begins in it, overlapping ones each counted
+        Last, // toward the start: the last match that begins in it
     };
     struct Piece {
         int64_t offset = 0;
@@ -33,22 +34,25 @@ public:
         // ends at offset.
         std::size_t size = 0;
         int error = 0; // an errno value: the read at offset + size failed
+        int64_t errorAt = -1; // where the read failed, or the file ended
+        int64_t endsAt = -1; // where the file ended, short of the bytes searched
         bool last = false; // nothing comes after it
         // Matches that begin in the piece and lie wholly within the bytes
         // that could be read up to the run's end.
         std::vector<int64_t> starts; // Mode::All, in order
-        int64_t first = -1; // Mode::First: the first, or -1
+        int64_t first = -1; // Mode::First: the first, or -1 (Mode::Last: the last)
         std::size_t firstLength = 0; // and the bytes it covers
     };
 
-    // Searches the bytes from `from` up to `to` of the file open on fd
-    // (fd stays the caller's) for pattern, in pieces of readSize up to
-    // largest bytes, each read readSize bytes at a time, with as many
-    // threads as the machine has cores, up to four. False from
+    // Searches the file open on fd (fd stays the caller's) for the matches
+    // of pattern that begin from `from` up to `to` and end by bytesEnd, in
+    // pieces of readSize up to largest bytes, each read readSize bytes at a
+    // time, with as many threads as the machine has cores, up to four.
+    // Mode::Last gives the pieces from the end toward the start. False from
     // isRunning() when fewer than two cores, no descriptor, no buffers or
     // no thread could be had; the caller searches for itself then.
-    ParallelScan(int fd, const SearchPattern &pattern, Mode mode, int64_t from, int64_t to, std::size_t largest,
-        std::size_t readSize);
+    ParallelScan(int fd, const SearchPattern &pattern, Mode mode, int64_t from, int64_t to, int64_t bytesEnd,
+        std::size_t largest, std::size_t readSize);
     // Returns at once, even with a read under way that a lost network
     // mount keeps waiting: its thread ends when that read returns.
     ~ParallelScan();
@@ -68,6 +72,13 @@ public:
 private:
     struct Shared;
     static void work(const std::shared_ptr<Shared> &shared);
+    static bool searchForward(const Shared &s, unsigned char *buffer, std::size_t asked, Piece &piece);
+    static bool searchBackward(const Shared &s, unsigned char *buffer, std::size_t asked, Piece &piece);
+    struct ReadResult {
+        std::size_t wanted = 0, got = 0;
+        int error = 0;
+    };
+    static ReadResult readAt(const Shared &s, unsigned char *buffer, int64_t at, std::size_t part);
     static void search(
         const Shared &s, const unsigned char *hay, std::size_t size, std::size_t part, int64_t at, Piece &piece);
 

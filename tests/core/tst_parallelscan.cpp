@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -35,22 +36,23 @@ struct Collected {
     bool ordered = true; // each piece began where the one before ended, none too long
 };
 
-// Takes pieces until one says there are no more.
-Collected collect(ParallelScan &scan, int64_t from, int64_t largest)
+// Takes pieces until one says there are no more: from `from` on, or for
+// Mode::Last from `to` down.
+Collected collect(ParallelScan &scan, int64_t from, int64_t to, int64_t largest, bool down = false)
 {
     Collected c;
-    c.reached = from;
+    c.reached = down ? to : from;
     for (;;) {
         const ParallelScan::Piece &p = scan.next();
-        c.ordered = c.ordered && p.offset == c.reached;
+        c.ordered = c.ordered && (down ? p.offset + int64_t(p.size) : p.offset) == c.reached;
         c.starts.insert(c.starts.end(), p.starts.begin(), p.starts.end());
         if (p.first >= 0 && c.first < 0) {
             c.first = p.first;
             c.firstLength = p.firstLength;
         }
         c.ordered = c.ordered && p.size <= std::size_t(largest);
-        c.reached = p.offset + int64_t(p.size);
-        if (p.last) {
+        c.reached = down ? p.offset : p.offset + int64_t(p.size);
+        if (p.last || (down && p.first >= 0)) {
             c.error = p.error;
             return c;
         }
@@ -102,24 +104,27 @@ private slots:
             const auto readSize = static_cast<std::size_t>(rng.bounded(1, 3000));
             const std::size_t pieceSize = readSize * (1 + rng.bounded(4u));
             const SearchPattern pattern = SearchPattern::fromUnits(units, alignment);
-            const bool all = round % 3 != 0;
-            ParallelScan scan(
-                fd, pattern, all ? ParallelScan::Mode::All : ParallelScan::Mode::First, from, to, pieceSize, readSize);
+            const auto mode = std::array { ParallelScan::Mode::First, ParallelScan::Mode::All,
+                ParallelScan::Mode::Last }[std::size_t(round % 3)];
+            ParallelScan scan(fd, pattern, mode, from, to, to, pieceSize, readSize);
             ::close(fd); // the scan reads through a descriptor of its own
             if (from >= to || pattern.empty()) {
                 QVERIFY(!scan.isRunning());
                 continue;
             }
             QVERIFY(scan.isRunning());
-            const Collected got = collect(scan, from, int64_t(pieceSize));
+            const Collected got = collect(scan, from, to, int64_t(pieceSize), mode == ParallelScan::Mode::Last);
             QVERIFY(got.ordered);
             QCOMPARE(got.error, 0);
             const std::size_t f = std::size_t(from), t = std::size_t(to);
-            if (all) {
+            const std::vector<int64_t> every = reference::findAll(content, units, f, t, alignment);
+            if (mode == ParallelScan::Mode::All) {
                 QCOMPARE(got.reached, to);
-                QVERIFY(got.starts == reference::findAll(content, units, f, t, alignment));
+                QVERIFY(got.starts == every);
             } else {
-                const int64_t expected = reference::find(content, units, f, t, alignment);
+                const int64_t expected = mode == ParallelScan::Mode::First
+                    ? reference::find(content, units, f, t, alignment)
+                    : (every.empty() ? -1 : every.back());
                 QCOMPARE(got.first, expected);
                 if (expected >= 0)
                     QCOMPARE(
@@ -136,8 +141,8 @@ private slots:
         content.replace(9990, 6, "needle");
         const int fd = ::open(path("short.bin").constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         QVERIFY(fd >= 0 && filebytes::writeAt(fd, content, 0));
-        ParallelScan scan(fd, SearchPattern::exact("needle"), ParallelScan::Mode::All, 0, 50000, 4096, 1024);
-        const Collected got = collect(scan, 0, 4096);
+        ParallelScan scan(fd, SearchPattern::exact("needle"), ParallelScan::Mode::All, 0, 50000, 50000, 4096, 1024);
+        const Collected got = collect(scan, 0, 0, 4096);
         ::close(fd);
         QCOMPARE(got.reached, int64_t(10000));
         QCOMPARE(got.error, 0);
@@ -176,8 +181,8 @@ private slots:
             QSKIP(qPrintable(mount.whyNot()));
         const int fd = openRead(mount.path(QStringLiteral("failing.bin")));
         QVERIFY(fd >= 0);
-        ParallelScan scan(fd, SearchPattern::exact("needle"), ParallelScan::Mode::All, 0, 40000, 4096, 1024);
-        const Collected got = collect(scan, 0, 4096);
+        ParallelScan scan(fd, SearchPattern::exact("needle"), ParallelScan::Mode::All, 0, 40000, 40000, 4096, 1024);
+        const Collected got = collect(scan, 0, 0, 4096);
         ::close(fd);
         QCOMPARE(got.error, EIO);
         QCOMPARE(got.reached, reached);
@@ -208,7 +213,7 @@ private slots:
         const auto dropped = std::make_shared<std::atomic<bool>>(false);
         {
             auto scan = std::make_unique<ParallelScan>(
-                fd, SearchPattern::exact("y"), ParallelScan::Mode::All, 0, 100000, 4096, 4096);
+                fd, SearchPattern::exact("y"), ParallelScan::Mode::All, 0, 100000, 100000, 4096, 4096);
             QVERIFY(scan->isRunning());
             QTRY_VERIFY(QFile::exists(log)); // a read has come in and waits
             std::thread([dropped, scan = std::move(scan)]() mutable {
@@ -223,8 +228,8 @@ private slots:
 
     // A file long enough that a scan of it runs on several threads: matches
     // on each side of the edges between pieces and between their reads,
-    // found one at a time and all at once, also through a window whose last
-    // block runs past the file's end.
+    // found one at a time either way and all at once, also through a window
+    // whose last block runs past the file's end.
     void wholeFile()
     {
         const int64_t size = 10 * MiB + 12345;
@@ -257,6 +262,23 @@ private slots:
                 QCOMPARE(s.offset, expected[i]);
                 QCOMPARE(s.end, expected[i] + 6);
             }
+            // And back: each one before the last found, from the end.
+            int64_t before = end;
+            for (auto i = expected.size(); i-- > 0;) {
+                scan.startBackward(SearchPattern::exact("needle"), before, end);
+                do
+                    s = scan.step(FileScan::ChunkSize);
+                while (s.status == FileScan::Status::Reached);
+                QCOMPARE(s.status, FileScan::Status::Found);
+                QCOMPARE(s.offset, expected[i]);
+                QCOMPARE(s.end, expected[i] + 6);
+                before = s.offset;
+            }
+            scan.startBackward(SearchPattern::exact("needle"), before, end);
+            do
+                s = scan.step(FileScan::ChunkSize);
+            while (s.status == FileScan::Status::Reached);
+            QCOMPARE(s.status, FileScan::Status::End);
         }
         ::close(fd);
     }
