@@ -66,8 +66,8 @@ FileScan::Step FileScan::stepBackwardParallel(int64_t budget)
         if (piece.endsAt >= 0) {
             // The file is shorter now: matches lie within what it holds,
             // looked for as a file with holes is.
-            m_parallel.reset();
             m_end = piece.endsAt;
+            m_parallel.reset(); // and the piece with it
             m_pos = std::min(m_pos, m_end);
             return stepBackward(budget);
         }
