@@ -202,8 +202,10 @@ void ParallelScan::work(const std::shared_ptr<Shared> &shared)
         const auto began = std::chrono::steady_clock::now();
         piece.offset = offset;
         piece.starts.clear();
-        if (!buffer)
+        if (!buffer) {
             piece.error = ENOMEM;
+            piece.errorAt = backward ? offset + static_cast<int64_t>(asked) : offset;
+        }
         else if (!(backward ? searchBackward(s, buffer.get(), asked, piece)
                             : searchForward(s, buffer.get(), asked, piece)))
             return; // abandoned
