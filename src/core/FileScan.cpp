@@ -275,7 +275,7 @@ bool FileScan::searchInParallel(bool all)
     // window's last block).
     if (m_segments.size() != 1 || m_segments[0].from != m_pos
         || (m_segments[0].to != m_end && measureSize(m_fd) > m_segments[0].to)
-        || m_end - m_pos < 4 * static_cast<int64_t>(ChunkSize) || pattern.regexProgram() || m_finder.carried() > 0)
+        || m_end - m_pos < ParallelAtLeast || pattern.regexProgram() || m_finder.carried() > 0)
         return false;
     auto scan = std::make_unique<ParallelScan>(m_fd, pattern, all ? ParallelScan::Mode::All : ParallelScan::Mode::First,
         m_pos, m_end, m_end, ParallelPiece, ChunkSize);

@@ -127,6 +127,8 @@ private:
     // cache; less from slow disks): handing it over then costs next to
     // nothing.
     static constexpr std::size_t ParallelPiece = 4 << 20;
+    // Shorter scans stay on one thread: starting others would cost more.
+    static constexpr int64_t ParallelAtLeast = 4 * static_cast<int64_t>(ChunkSize);
     Step advanceParallel(int64_t budget, std::vector<int64_t> *starts);
 
     // Backward (FileScanBackward.cpp).
@@ -150,7 +152,7 @@ private:
     bool m_holes = true; // the file system tells holes from data
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_bufferSize = 0;
-    std::unique_ptr<ParallelScan> m_parallel; // the rest of a forward scan, on several threads
+    std::unique_ptr<ParallelScan> m_parallel; // the rest of the scan, on several threads
     Finder m_finder { SearchPattern() };
     int64_t m_pos = 0;
     int64_t m_end = 0;

@@ -24,14 +24,14 @@ void FileScan::startBackward(SearchPattern pattern, int64_t before, int64_t end)
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_RANDOM);
 
     // A fixed pattern over data all the way down is read and searched on
-    // several threads at once.
-    // Bytes past the file's end (a window's last block) hold no match.
+    // several threads at once; bytes past the file's end (a window's last
+    // block) hold no match.
     const SearchPattern &searched = m_finder.pattern();
     const int64_t size = measureSize(m_fd);
     const int64_t to
         = std::min({ m_pos + static_cast<int64_t>(searched.longest()) - 1, m_end, size < 0 ? m_end : size });
     const int64_t starts = std::min(m_pos, to);
-    if (searched.regexProgram() || starts < 4 * static_cast<int64_t>(ChunkSize) || !dataThrough(to))
+    if (searched.regexProgram() || starts < ParallelAtLeast || !dataThrough(to))
         return;
     auto scan = std::make_unique<ParallelScan>(
         m_fd, searched, ParallelScan::Mode::Last, 0, starts, to, ParallelPiece, ChunkSize);

@@ -62,8 +62,7 @@ struct ParallelScan::Shared {
     std::size_t share;
     int64_t next; // where the next piece begins (Mode::Last: ends)
     bool ended = false; // a piece came short: none after it is wanted
-    bool stopping = false; // the caller is gone
-    std::atomic<bool> abandoned { false }; // the same, looked at between reads without the lock
+    std::atomic<bool> abandoned { false }; // the caller is gone (also looked at between reads)
     bool takerWaits = false;
     int workersWaiting = 0;
 };
@@ -126,10 +125,10 @@ ParallelScan::~ParallelScan()
     if (!m_shared)
         return;
     {
+        // Under the lock, so that no thread misses it between its look and its wait.
         const std::lock_guard<std::mutex> lock(m_shared->mutex);
-        m_shared->stopping = true;
+        m_shared->abandoned = true;
     }
-    m_shared->abandoned.store(true, std::memory_order_relaxed);
     m_shared->wake.notify_all();
 }
 
@@ -146,6 +145,7 @@ const ParallelScan::Piece &ParallelScan::next()
         m_taken.offset = s.mode == Mode::Last ? s.from : m_taken.offset + static_cast<int64_t>(m_taken.size);
         m_taken.size = 0;
         m_taken.error = 0;
+        m_taken.errorAt = -1;
         m_taken.endsAt = -1;
         return m_taken;
     }
@@ -155,16 +155,8 @@ const ParallelScan::Piece &ParallelScan::next()
         s.wake.wait(lock);
         s.takerWaits = false;
     }
-    // The lists swap, so that each keeps the room it has grown.
-    std::swap(m_taken.starts, slot.piece.starts);
-    m_taken.offset = slot.piece.offset;
-    m_taken.size = slot.piece.size;
-    m_taken.error = slot.piece.error;
-    m_taken.first = slot.piece.first;
-    m_taken.firstLength = slot.piece.firstLength;
-    m_taken.last = slot.piece.last;
-    m_taken.errorAt = slot.piece.errorAt;
-    m_taken.endsAt = slot.piece.endsAt;
+    // The pieces swap, so that each list keeps the room it has grown.
+    std::swap(m_taken, slot.piece);
     slot.ready = false;
     ++s.taken;
     s.done = m_taken.last;
@@ -182,12 +174,12 @@ void ParallelScan::work(const std::shared_ptr<Shared> &shared)
         // A piece's slot is free once the piece as many before it is taken.
         const bool backward = s.mode == Mode::Last;
         const auto left = [&s, backward] { return backward ? s.next > s.from : s.next < s.to; };
-        while (!s.stopping && !s.ended && left() && s.claimed >= s.taken + static_cast<int64_t>(s.slots.size())) {
+        while (!s.abandoned && !s.ended && left() && s.claimed >= s.taken + static_cast<int64_t>(s.slots.size())) {
             ++s.workersWaiting;
             s.wake.wait(lock);
             --s.workersWaiting;
         }
-        if (s.stopping || s.ended || !left())
+        if (s.abandoned || s.ended || !left())
             return;
         const int64_t index = s.claimed++;
         const int64_t offset = backward ? std::max(s.from, s.next - static_cast<int64_t>(s.share)) : s.next;
